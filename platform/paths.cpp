@@ -1,0 +1,37 @@
+#include "paths.h"
+
+namespace orvell::platform {
+
+QChar pathSeparator()
+{
+#ifdef Q_OS_WIN
+    return u'\\';
+#else
+    return u'/';
+#endif
+}
+
+bool endsWithSeparator(const QString &folder)
+{
+    return folder.endsWith(pathSeparator());
+}
+
+QString joinPath(const QString &folder, const QString &tail)
+{
+    if (folder.isEmpty())
+        return tail;
+    QString rest = tail;
+    while (rest.startsWith(pathSeparator()))
+        rest.remove(0, 1);
+    if (endsWithSeparator(folder))
+        return folder + rest;
+    return folder + pathSeparator() + rest;
+}
+
+SplitPath splitAtLastSeparator(const QString &entry)
+{
+    const qsizetype cut = entry.lastIndexOf(pathSeparator()) + 1;
+    return {entry.left(cut), entry.mid(cut)};
+}
+
+} // namespace orvell::platform

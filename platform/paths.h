@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace orvell::platform {
+
+/// The separator between folders in a path text on this system.
+QChar pathSeparator();
+
+/// True when the folder text ends with the separator, as a drive root does.
+bool endsWithSeparator(const QString &folder);
+
+/// The folder and the tail with exactly one separator between them.
+QString joinPath(const QString &folder, const QString &tail);
+
+struct SplitPath {
+    QString folder; ///< everything up to and including the last separator
+    QString name;   ///< everything after it
+};
+
+/// Splits an entry at its last separator; an entry without one is all name.
+SplitPath splitAtLastSeparator(const QString &entry);
+
+} // namespace orvell::platform

@@ -1,0 +1,41 @@
+#include "numericvalue.h"
+
+namespace orvell::settings {
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+double numericValue(const QString &text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+
+    double sign = 1.0;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        sign = text[i] == u'-' ? -1.0 : 1.0;
+        ++i;
+    }
+
+    double value = 0.0;
+    for (; i < n && isAsciiDigit(text[i]); ++i)
+        value = value * 10.0 + (text[i].unicode() - u'0');
+
+    if (i < n && text[i] == u'.') {
+        double scale = 0.1;
+        for (++i; i < n && isAsciiDigit(text[i]); ++i) {
+            value += (text[i].unicode() - u'0') * scale;
+            scale /= 10.0;
+        }
+    }
+    return sign * value;
+}
+
+} // namespace orvell::settings

@@ -1,0 +1,54 @@
+#include "platform/paths.h"
+
+#include <gtest/gtest.h>
+
+namespace orvell::platform {
+namespace {
+
+struct JoinCase {
+    const char *name;
+    QString folder;
+    QString tail;
+    QString joined;
+};
+
+TEST(Paths, JoinPutsExactlyOneSeparator)
+{
+    const JoinCase cases[] = {
+        {"folder without separator", "/home/ann/out", "A.BMP", "/home/ann/out/A.BMP"},
+        {"folder with separator", "/home/ann/out/", "A.BMP", "/home/ann/out/A.BMP"},
+        {"drive root", "/", "A.BMP", "/A.BMP"},
+        {"mounted volume root", "/media/USB/", "LOG.TXT", "/media/USB/LOG.TXT"},
+        {"tail with its own separator", "/tmp/", "/A.BMP", "/tmp/A.BMP"},
+        {"folder keeps its case and blanks", "/tmp/My Pictures", "a b.jpg", "/tmp/My Pictures/a b.jpg"},
+    };
+    for (const JoinCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(joinPath(c.folder, c.tail), c.joined);
+    }
+}
+
+TEST(Paths, SplitAtLastSeparator)
+{
+    const SplitPath split = splitAtLastSeparator("/home/ann/pics/PHOTO.TIF");
+    EXPECT_EQ(split.folder, "/home/ann/pics/");
+    EXPECT_EQ(split.name, "PHOTO.TIF");
+
+    const SplitPath atRoot = splitAtLastSeparator("/A.BMP");
+    EXPECT_EQ(atRoot.folder, "/");
+    EXPECT_EQ(atRoot.name, "A.BMP");
+
+    const SplitPath bare = splitAtLastSeparator("A.BMP");
+    EXPECT_EQ(bare.folder, "");
+    EXPECT_EQ(bare.name, "A.BMP");
+}
+
+TEST(Paths, RootTestIsTrailingSeparator)
+{
+    EXPECT_TRUE(endsWithSeparator("/"));
+    EXPECT_TRUE(endsWithSeparator("/media/USB/"));
+    EXPECT_FALSE(endsWithSeparator("/home/ann"));
+}
+
+} // namespace
+} // namespace orvell::platform

@@ -1,0 +1,1 @@
+// The file dialogs and the abort window live here.
