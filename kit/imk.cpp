@@ -1,0 +1,81 @@
+#include "imk.h"
+
+#include "kit/codec.h"
+#include "kit/dither.h"
+#include "kit/greyscale.h"
+#include "kit/kiterror.h"
+#include "kit/limits.h"
+#include "kit/reducecolours.h"
+#include "kit/widen.h"
+
+namespace orvell::kit {
+
+namespace {
+
+const Palette &paletteOfHandle(PictureHandle palette)
+{
+    if (!isValidHandle(palette))
+        throw KitError(KitErrorCode::InvalidPalette);
+    const Picture &owner = pictureOf(palette);
+    if (!owner.hasPalette() || owner.palette.empty())
+        throw KitError(KitErrorCode::NoPalette);
+    return owner.palette;
+}
+
+Rgb colourOfLong(std::int32_t colour)
+{
+    const auto value = std::uint32_t(colour);
+    return {std::uint8_t(value & 0xFF), std::uint8_t((value >> 8) & 0xFF), std::uint8_t((value >> 16) & 0xFF)};
+}
+
+} // namespace
+
+PictureHandle imkLoad(const QString &path, int, int)
+{
+    return addPicture(decodePicture(path));
+}
+
+PictureHandle imkGrayScale(PictureHandle picture)
+{
+    return addPicture(toGreyscale(pictureOf(picture)));
+}
+
+PictureHandle imkIncreaseColors(PictureHandle picture, int bitsPerPixel)
+{
+    const Picture &source = pictureOf(picture);
+    if (bitsPerPixel != 24)
+        throw KitError(KitErrorCode::InvalidDepth, std::to_string(bitsPerPixel) + " bits");
+    return addPicture(widenToTrueColour(source));
+}
+
+PictureHandle imkForcePal(PictureHandle picture, PictureHandle palette)
+{
+    const Picture &source = pictureOf(picture);
+    const Palette &target = paletteOfHandle(palette);
+    if (source.hasPalette())
+        return addPicture(ditherToPalette(widenToTrueColour(source), target));
+    return addPicture(ditherToPalette(source, target));
+}
+
+PictureHandle imkReduceColors(PictureHandle picture, std::int32_t count, int, int dither, int)
+{
+    const Picture &source = pictureOf(picture);
+    if (source.hasPalette())
+        return addPicture(reduceColours(widenToTrueColour(source), count, dither != 0));
+    return addPicture(reduceColours(source, count, dither != 0));
+}
+
+PictureHandle imkInit(int bitsPerPixel, int width, int height, std::int32_t colour)
+{
+    if (bitsPerPixel != 24)
+        throw KitError(KitErrorCode::InvalidDepth, std::to_string(bitsPerPixel) + " bits");
+    checkPictureSize(width, height);
+    return addPicture(makeTrueColour(width, height, colourOfLong(colour)));
+}
+
+void imkStore(const QString &path, PictureHandle picture, int formatCode, int compression)
+{
+    encodePicture(path, pictureOf(picture), formatCode, compression);
+}
+
+} // namespace orvell::kit

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+#include "kit/picturetable.h"
+
+namespace orvell::kit {
+
+// The picture operations the engine calls. Each checks its handles and ranges and raises a
+// KitError (32100..32203) on failure; each result is a new picture that the caller hands to a
+// picture buffer, which then owns it.
+
+/// Reads a picture file; the two further arguments are unused and passed as 0.
+[[nodiscard]] PictureHandle imkLoad(const QString &path, int, int);
+
+/// The picture in grey: 8 bits a pixel with a grey palette.
+[[nodiscard]] PictureHandle imkGrayScale(PictureHandle picture);
+
+/// The picture widened to the given depth, which must be 24.
+[[nodiscard]] PictureHandle imkIncreaseColors(PictureHandle picture, int bitsPerPixel);
+
+/// The picture remapped, with error diffusion, to the palette of the picture `palette`.
+[[nodiscard]] PictureHandle imkForcePal(PictureHandle picture, PictureHandle palette);
+
+/// The picture reduced to at most `count` colours; `dither` 1 diffuses the error. The two
+/// constant arguments are passed as 1 and unused.
+[[nodiscard]] PictureHandle imkReduceColors(PictureHandle picture, std::int32_t count, int, int dither, int);
+
+/// A new picture of the given depth (24) and size, filled with the colour (red in the low byte).
+[[nodiscard]] PictureHandle imkInit(int bitsPerPixel, int width, int height, std::int32_t colour);
+
+/// Stores the picture as a file of the format code, with the compression argument.
+void imkStore(const QString &path, PictureHandle picture, int formatCode, int compression);
+
+} // namespace orvell::kit

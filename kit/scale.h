@@ -1,0 +1,16 @@
+#pragma once
+
+#include "kit/picture.h"
+#include "kit/rect.h"
+
+namespace orvell::kit {
+
+/// Draws the source stretched over the rectangle of the 24-bit target, each target pixel the
+/// area-weighted mean of the source pixels it covers; parts outside the target are clipped.
+void stretchInto(const Picture &source, Picture &target, Rect rect);
+
+/// Draws the source unscaled with its top left corner at the rectangle's, clipped to the
+/// rectangle and the 24-bit target.
+void copyInto(const Picture &source, Picture &target, Rect rect);
+
+} // namespace orvell::kit
