@@ -1,0 +1,11 @@
+#include "panelcontrols.h"
+
+namespace orvell::engine {
+
+PanelControls &panelControls()
+{
+    static PanelControls controls;
+    return controls;
+}
+
+} // namespace orvell::engine

@@ -1,1 +1,0 @@
-// The batch engine lives here.
