@@ -1,0 +1,9 @@
+#pragma once
+
+namespace orvell::engine {
+
+/// The batch run: loads every picked picture into PictureFrame, applies the colour process,
+/// stores it and reports every step, until the list ends or the user aborts.
+void BatchRun();
+
+} // namespace orvell::engine

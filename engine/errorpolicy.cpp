@@ -1,0 +1,41 @@
+#include "errorpolicy.h"
+
+#include <new>
+
+#include <QCheckBox>
+
+#include "engine/panelcontrols.h"
+#include "engine/reportstatus.h"
+#include "engine/runfailure.h"
+#include "kit/kiterror.h"
+#include "platform/messagebox.h"
+
+namespace orvell::engine {
+
+void haltIfChecked(QCheckBox *haltCheck, const QString &text)
+{
+    if (!haltCheck || !haltCheck->isChecked())
+        return;
+    platform::showMessageBox(text, platform::MessageIcon::Exclamation, QStringLiteral("FILE I/O ERROR:"));
+    if (QWidget *window = panelControls().window)
+        window->repaint();
+}
+
+StepOutcome underRunPolicy(const std::function<void()> &step, QCheckBox *haltCheck, const QString &haltText)
+{
+    try {
+        step();
+    } catch (const kit::KitError &error) {
+        reportError(QString::fromStdString(error.what()));
+        haltIfChecked(haltCheck, haltText);
+    } catch (const RunFailure &failure) {
+        reportError(failure.text());
+        return StepOutcome::SkipPicture;
+    } catch (const std::bad_alloc &) {
+        reportError(QStringLiteral("Out of memory"));
+        return StepOutcome::SkipPicture;
+    }
+    return StepOutcome::Continue;
+}
+
+} // namespace orvell::engine

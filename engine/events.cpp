@@ -1,0 +1,12 @@
+#include "events.h"
+
+#include <QCoreApplication>
+
+namespace orvell::engine {
+
+void letEventsThrough()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace orvell::engine

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace orvell::engine {
+
+/// Lets the window system deliver pending events: a run's only openings to input and painting.
+void letEventsThrough();
+
+} // namespace orvell::engine

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace orvell::engine {
+
+/// Applies the chosen colour process (grey, to the loaded palette, to a colour count) to the
+/// picture of PictureFrame. Kit errors are raised to the run.
+void ProcessColors();
+
+/// Widens the picture of PictureFrame to 24 bits when it has fewer, and shows it.
+void ConvertToTrueColor();
+
+/// Sets ColorCount from the colour-count box: 2..256, 32768 for "32k", 16777216 for "16M".
+void CheckColorCount();
+
+} // namespace orvell::engine

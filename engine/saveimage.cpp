@@ -1,0 +1,104 @@
+#include "saveimage.h"
+
+#include <new>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "engine/errorpolicy.h"
+#include "engine/panelcontrols.h"
+#include "engine/reportstatus.h"
+#include "engine/runfailure.h"
+#include "kit/imk.h"
+#include "kit/kiterror.h"
+#include "kit/picbuf.h"
+#include "platform/paths.h"
+#include "settings/batchsettings.h"
+#include "settings/formatcodes.h"
+
+namespace orvell::engine {
+
+namespace {
+
+constexpr int kExtensionLength = 4;
+
+QStringList &pendingSources()
+{
+    static QStringList paths;
+    return paths;
+}
+
+QString comparablePath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+bool replacesPendingSource(const QString &path)
+{
+    const QString target = comparablePath(path);
+    for (const QString &source : pendingSources())
+        if (comparablePath(source) == target)
+            return true;
+    return false;
+}
+
+QString outputName()
+{
+    settings::BatchSettings &s = settings::batchSettings();
+    if (s.NamingMode == 1)
+        return s.RootName + s.SerialText + s.SaveExt;
+    if (s.FileName.size() < kExtensionLength)
+        throw RunFailure(QStringLiteral("Name too short to keep: ") + s.FileName);
+    s.BaseName = s.FileName.left(s.FileName.size() - kExtensionLength);
+    return s.BaseName + s.SaveExt;
+}
+
+void store(const QString &path)
+{
+    const settings::BatchSettings &s = settings::batchSettings();
+    report(QStringLiteral("Saving ") + s.OutName);
+    if (replacesPendingSource(path))
+        throw RunFailure(QStringLiteral("Not saved: ") + s.OutName + QStringLiteral(" is a source picture still to be rendered"));
+    kit::imkStore(path, panelControls().PictureFrame->image(), s.FormatCode, s.CompressCode);
+}
+
+} // namespace
+
+QString serialText(qint64 number)
+{
+    const QString digits = QString::number(number < 0 ? -number : number).rightJustified(5, u'0');
+    return number < 0 ? u'-' + digits : digits;
+}
+
+void setPendingSources(const QStringList &paths)
+{
+    pendingSources() = paths;
+}
+
+void SaveImage()
+{
+    settings::BatchSettings &s = settings::batchSettings();
+    const PanelControls &controls = panelControls();
+    s.SaveExt = u'.' + controls.SavFormat->currentText();
+    s.OutName = outputName();
+    const QString path = platform::joinPath(s.DestPath, s.OutName);
+    s.FormatCode = std::int16_t(settings::formatCodeOfPosition(controls.SavFormat->currentIndex()));
+    settings::SetCompression();
+
+    try {
+        store(path);
+    } catch (const kit::KitError &error) {
+        reportError(QString::fromStdString(error.what()));
+        haltIfChecked(controls.SaveErrorTrap, QStringLiteral("ERROR SAVING: ") + s.OutName);
+    } catch (const RunFailure &failure) {
+        reportError(failure.text());
+    } catch (const std::bad_alloc &) {
+        reportError(QStringLiteral("Out of memory"));
+    }
+}
+
+} // namespace orvell::engine

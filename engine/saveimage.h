@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace orvell::engine {
+
+/// Stores the picture of PictureFrame in DestPath under its kept or serial name, in the format
+/// chosen in SavFormat, under its own error policy.
+void SaveImage();
+
+/// The serial text of a number: at least five digits, zero-padded after the sign.
+QString serialText(qint64 number);
+
+/// Tells SaveImage which source files of the run are still to come, so that no store replaces
+/// one of them before its turn; an empty list allows every store.
+void setPendingSources(const QStringList &paths);
+
+} // namespace orvell::engine

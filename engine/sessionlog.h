@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace orvell::engine {
+
+/// Creates the session log file, replacing one of that name; false (and no log) when it cannot
+/// be created, with the reason in `error`.
+bool createSessionLog(const QString &path, QString *error = nullptr);
+
+/// True while a session log is open.
+bool sessionLogIsOpen();
+
+/// Writes one line and its CR LF to the open log and hands it to the system at once, so the
+/// log is complete up to its last line whatever ends the program. False when it cannot be
+/// written, with the reason in `error`; the log is then closed.
+bool writeSessionLogLine(const QString &line, QString *error = nullptr);
+
+/// Closes the session log; nothing happens when none is open.
+void closeSessionLog();
+
+} // namespace orvell::engine

@@ -1,1 +1,0 @@
-// The file dialogs and the abort window live here.
