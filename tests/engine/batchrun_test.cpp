@@ -1,0 +1,309 @@
+#include "engine/batchrun.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "enginefixture.h"
+#include "kit/imk.h"
+#include "kit/picbuf.h"
+#include "settings/batchsettings.h"
+
+namespace orvell::engine {
+namespace {
+
+using platform::MessageIcon;
+using platform::MessageRecord;
+
+QPushButton *openAbortButton()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == "AbortRequest" && w->isVisible())
+            return w->findChild<QPushButton *>("AbortButton");
+    return nullptr;
+}
+
+// Clicks "Abort Process" at the run's next opening to events.
+void clickAbortAtNextOpening()
+{
+    QPushButton *button = openAbortButton();
+    ASSERT_NE(button, nullptr);
+    QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+}
+
+kit::Picture loadBack(const QString &path)
+{
+    const kit::PictureRef picture(kit::imkLoad(path, 0, 0));
+    return picture.picture();
+}
+
+class BatchRunTest : public test::EngineTest {
+protected:
+    settings::BatchSettings &s = settings::batchSettings();
+
+    QStringList threePictures()
+    {
+        return {addPicture("images/bmp/pal8.bmp", "A.BMP"), addPicture("images/bmp/rgb24.bmp", "B.BMP"),
+                addPicture("images/jpg/hopper.jpg", "C.JPG")};
+    }
+};
+
+TEST_F(BatchRunTest, NopStoresEveryPictureUnchanged)
+{
+    createDir("out");
+    s.DestPath = path("out");
+    s.RenderMode = 0;
+    s.NamingMode = 0;
+    chooseFormat("TGA");
+    keepLog();
+    pick(threePictures());
+
+    BatchRun();
+
+    const QStringList log = logLines();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log[0], "NOP Process selected");
+    EXPECT_EQ(log[1], "3 to Store");
+    EXPECT_EQ(entries("out"), (QStringList{"A.TGA", "B.TGA", "C.TGA"}));
+    const kit::Picture a = loadBack(path("out/A.TGA"));
+    EXPECT_EQ(a.bitsPerPixel, 8) << "no colour work: the palette picture stays palettised";
+    EXPECT_EQ(a.palette, loadBack(path("A.BMP")).palette);
+    EXPECT_EQ(loadBack(path("out/B.TGA")).pixels, loadBack(path("B.BMP")).pixels);
+    EXPECT_FALSE(log.join('\n').contains("Rendering"));
+}
+
+TEST_F(BatchRunTest, TwoPictureLogLineByLine)
+{
+    const QString a = addPicture("images/bmp/pal8.bmp", "A.BMP");
+    const QString b = addPicture("images/bmp/rgb24.bmp", "B.BMP");
+    createDir("out");
+    s.DestPath = path("out");
+    s.NamingMode = 1;
+    keepLog();
+    pick({a, b});
+
+    BatchRun();
+
+    const QStringList log = logLines();
+    ASSERT_EQ(log.size(), 17) << log.join('\n').toStdString();
+    const QStringList expectedStart{
+        "2 pictures to process.", "\r", "Loading A.BMP", "A.BMP Loaded.", "Converting to true color...",
+        "Rendering to 236 colors...", "Saving VRN00000.BMP", "\r", "Loading B.BMP", "B.BMP Loaded.",
+        "Rendering to 236 colors...", "Saving VRN00001.BMP",
+    };
+    EXPECT_EQ(log.mid(0, expectedStart.size()), expectedStart);
+    EXPECT_TRUE(log[15].startsWith("Processing completed: "));
+    EXPECT_EQ(log[16], "Ready...");
+    EXPECT_EQ(m_statusBox->text(), "Ready...");
+    EXPECT_TRUE(m_picInfo->text().isEmpty());
+    EXPECT_EQ(entries("out"), (QStringList{"VRN00000.BMP", "VRN00001.BMP"}));
+    EXPECT_EQ(s.SourcePath, path("")) << "the folder of the last picture";
+    EXPECT_EQ(m_pictureFrame->image(), 0);
+}
+
+TEST_F(BatchRunTest, StartNumberSevenGivesSerialNames)
+{
+    createDir("out");
+    s.DestPath = path("out/");
+    s.NamingMode = 1;
+    s.StartNumber = 7;
+    s.RenderMode = 0;
+    pick(threePictures());
+    BatchRun();
+    EXPECT_EQ(entries("out"), (QStringList{"VRN00007.BMP", "VRN00008.BMP", "VRN00009.BMP"}));
+}
+
+TEST_F(BatchRunTest, SerialNumbersPastTheSixteenBitRangeKeepCounting)
+{
+    createDir("out");
+    s.DestPath = path("out");
+    s.NamingMode = 1;
+    s.StartNumber = 32766;
+    s.RenderMode = 0;
+    pick(threePictures());
+    BatchRun();
+    EXPECT_EQ(entries("out"), (QStringList{"VRN32766.BMP", "VRN32767.BMP", "VRN32768.BMP"}));
+}
+
+TEST_F(BatchRunTest, NoPickedFilesShowsOnlyTheBox)
+{
+    keepLog();
+    BatchRun();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], (MessageRecord{"No Files Selected!", MessageIcon::Exclamation, "Render Halted:"}));
+    EXPECT_EQ(m_statusBox->text(), "Ready...");
+    EXPECT_EQ(logLines(), QStringList{""}) << "nothing reported";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(BatchRunTest, UnreadablePictureIsReportedAndTheRunGoesOn)
+{
+    for (const bool halt : {false, true}) {
+        SCOPED_TRACE(halt ? "Load Error Halt? checked" : "unchecked");
+        m_boxes.clear();
+        m_loadErrorTrap->setChecked(halt);
+        createDir("out");
+        s.DestPath = path("out");
+        const QString bad = createFile("BAD.BMP", "this is not a picture");
+        keepLog();
+        pick({bad, addPicture("images/bmp/rgb24.bmp", "GOOD.BMP")});
+
+        BatchRun();
+
+        const QStringList log = logLines();
+        const QStringList errors = log.filter(QRegularExpression("^ERROR: "));
+        EXPECT_GE(errors.size(), 2) << "the load and the steps after it fail";
+        EXPECT_TRUE(errors[0].startsWith("ERROR: Unsupported picture format")) << errors[0].toStdString();
+        EXPECT_EQ(entries("out"), QStringList{"GOOD.BMP"});
+        if (halt) {
+            ASSERT_FALSE(m_boxes.empty());
+            for (const MessageRecord &box : m_boxes)
+                EXPECT_EQ(box, (MessageRecord{"ERROR LOADING: BAD.BMP", MessageIcon::Exclamation, "FILE I/O ERROR:"}));
+        } else {
+            EXPECT_TRUE(m_boxes.empty());
+        }
+        QDir(path("out")).removeRecursively();
+    }
+}
+
+TEST_F(BatchRunTest, MissingDestinationGivesAnErrorPerPicture)
+{
+    s.DestPath = path("nowhere");
+    m_saveErrorTrap->setChecked(true);
+    keepLog();
+    pick({addPicture("images/bmp/rgb24.bmp", "B.BMP")});
+    BatchRun();
+    EXPECT_EQ(logLines().filter(QRegularExpression("^ERROR: Destination folder not found")).size(), 1);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], (MessageRecord{"ERROR SAVING: B.BMP", MessageIcon::Exclamation, "FILE I/O ERROR:"}));
+    EXPECT_EQ(logLines().last(), "Ready...");
+}
+
+TEST_F(BatchRunTest, UnknownFormatIsAnErrorAndWritesNothing)
+{
+    createDir("out");
+    s.DestPath = path("out");
+    chooseFormat("???");
+    keepLog();
+    pick({addPicture("images/bmp/rgb24.bmp", "B.BMP")});
+    BatchRun();
+    EXPECT_TRUE(logLines().contains("Saving B.???"));
+    EXPECT_EQ(logLines().filter(QRegularExpression("^ERROR: Unsupported output format")).size(), 1);
+    EXPECT_TRUE(entries("out").isEmpty());
+}
+
+TEST_F(BatchRunTest, ShortNameInKeepNameModeIsReportedNotSilent)
+{
+    createDir("out");
+    s.DestPath = path("out");
+    keepLog();
+    pick({addPicture("images/bmp/rgb24.bmp", "AB"), addPicture("images/bmp/rgb24.bmp", "IMAGE1")});
+    BatchRun();
+    EXPECT_TRUE(logLines().contains("ERROR: Name too short to keep: AB"));
+    EXPECT_EQ(entries("out"), QStringList{"IM.BMP"}) << "four characters removed whatever the name";
+}
+
+TEST_F(BatchRunTest, AbortWhileTheSecondPictureLoads)
+{
+    createDir("out");
+    s.DestPath = path("out");
+    s.NamingMode = 1;
+    keepLog();
+    QStringList five;
+    for (const char *name : {"P1.BMP", "P2.BMP", "P3.BMP", "P4.BMP", "P5.BMP"})
+        five << addPicture("images/bmp/rgb24.bmp", name);
+    pick(five);
+    int loads = 0;
+    QObject::connect(m_pictureFrame, &kit::PicBuf::redrawn, [&] {
+        if (++loads == 3) // picture 1 is shown after its load and after its reduction
+            clickAbortAtNextOpening();
+    });
+
+    BatchRun();
+
+    const QStringList log = logLines();
+    ASSERT_GE(log.size(), 3);
+    EXPECT_TRUE(log[log.size() - 3].startsWith("Process Aborted: "));
+    EXPECT_TRUE(log[log.size() - 2].startsWith("Processing completed: "));
+    EXPECT_EQ(log.last(), "Ready...");
+    EXPECT_TRUE(log.contains("P2.BMP Loaded."));
+    EXPECT_EQ(log.filter("Rendering").size(), 1) << "picture 2 is not processed";
+    EXPECT_EQ(entries("out"), QStringList{"VRN00000.BMP"});
+    EXPECT_EQ(m_pictureFrame->imageWidth(), 127) << "the preview keeps picture 2";
+    EXPECT_FALSE(s.AbortRequested);
+    EXPECT_EQ(openAbortButton(), nullptr);
+}
+
+TEST_F(BatchRunTest, LateAbortStopsNothingAndLeavesTheNextRunAlone)
+{
+    s.DestPath = path("nowhere");
+    m_saveErrorTrap->setChecked(true);
+    m_onBox = [](const MessageRecord &) { openAbortButton()->click(); };
+    pick({addPicture("images/bmp/rgb24.bmp", "B.BMP")});
+    BatchRun();
+    EXPECT_TRUE(s.AbortRequested) << "the click came after the last check";
+    EXPECT_EQ(openAbortButton(), nullptr);
+
+    m_onBox = nullptr;
+    createDir("out");
+    s.DestPath = path("out");
+    BatchRun();
+    EXPECT_EQ(entries("out"), QStringList{"B.BMP"});
+    EXPECT_EQ(m_statusBox->text(), "Ready...");
+}
+
+TEST_F(BatchRunTest, FailedLoadAfterAnAbortSavesNoEarlierPicture)
+{
+    createDir("out");
+    s.DestPath = path("out");
+    s.RenderMode = 0;
+    pick({addPicture("images/bmp/rgb24.bmp", "FIRST.BMP")});
+    QObject::connect(m_pictureFrame, &kit::PicBuf::redrawn, [&] {
+        if (openAbortButton())
+            clickAbortAtNextOpening();
+    });
+    BatchRun();
+    ASSERT_NE(m_pictureFrame->image(), 0) << "the aborted picture stays in the preview";
+    QObject::disconnect(m_pictureFrame, nullptr, nullptr, nullptr);
+
+    pick({createFile("BROKEN.BMP", "BM not really"), addPicture("images/bmp/pal8.bmp", "NEXT.BMP")});
+    BatchRun();
+    EXPECT_EQ(entries("out"), QStringList{"NEXT.BMP"}) << "nothing is saved as BROKEN";
+}
+
+TEST_F(BatchRunTest, StoreOverALaterSourceIsRefused)
+{
+    const QString tif = addPicture("images/tif/flower-rgb-contig-08.tif", "A.TIF");
+    const QString bmp = addPicture("images/bmp/pal8.bmp", "A.BMP");
+    const QByteArray original = [&] {
+        QFile f(bmp);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    s.RenderMode = 0;
+    keepLog();
+    pick({tif, bmp});
+    std::optional<QByteArray> bytesWhenItsTurnCame;
+    QObject::connect(m_pictureFrame, &kit::PicBuf::redrawn, [&] {
+        if (s.FileName == "A.BMP" && !bytesWhenItsTurnCame) {
+            QFile f(bmp);
+            f.open(QIODevice::ReadOnly);
+            bytesWhenItsTurnCame = f.readAll();
+        }
+    });
+
+    BatchRun();
+
+    EXPECT_TRUE(logLines().contains("ERROR: Not saved: A.BMP is a source picture still to be rendered"));
+    ASSERT_TRUE(bytesWhenItsTurnCame);
+    EXPECT_EQ(*bytesWhenItsTurnCame, original);
+    EXPECT_EQ(loadBack(bmp).palette, loadBack(path("A.BMP")).palette) << "rendered in place in its own turn";
+}
+
+} // namespace
+} // namespace orvell::engine
