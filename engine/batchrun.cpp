@@ -2,16 +2,15 @@
 
 #include <memory>
 
-#include <QApplication>
 #include <QListWidget>
 #include <QLineEdit>
-#include <QPointer>
 
 #include "engine/errorpolicy.h"
 #include "engine/events.h"
 #include "engine/panelcontrols.h"
 #include "engine/processcolors.h"
 #include "engine/reportstatus.h"
+#include "engine/runframe.h"
 #include "engine/saveimage.h"
 #include "kit/imk.h"
 #include "kit/picbuf.h"
@@ -19,46 +18,12 @@
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "settings/batchsettings.h"
-#include "ui/dialogs/abortrequest.h"
 
 namespace orvell::engine {
 
 namespace {
 
 constexpr int kNoProcess = 0;
-
-/// Shows the busy pointer for as long as it lives.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-};
-
-/// The abort window of one run; closed by the run at its end if it is still open.
-class AbortWindow {
-public:
-    AbortWindow()
-        : m_window(new ui::AbortRequest)
-    {
-        m_window->show();
-    }
-    ~AbortWindow() { close(); }
-    AbortWindow(const AbortWindow &) = delete;
-    AbortWindow &operator=(const AbortWindow &) = delete;
-
-    bool isOpen() const { return m_window != nullptr; }
-    void repaint()
-    {
-        if (m_window)
-            m_window->repaint();
-    }
-    void close() { delete m_window.data(); }
-
-private:
-    QPointer<ui::AbortRequest> m_window;
-};
 
 kit::PicBuf &pictureFrame()
 {
@@ -179,8 +144,7 @@ void finishRun(AbortWindow &abortWindow)
     setPendingSources({});
     if (abortWindow.isOpen()) {
         abortWindow.close();
-        if (QWidget *window = panelControls().window)
-            window->repaint();
+        repaintMainWindow();
     }
     report(QStringLiteral("Processing completed: ") + platform::nowText());
     panelControls().PicInfo->clear();

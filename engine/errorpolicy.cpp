@@ -4,7 +4,7 @@
 
 #include <QCheckBox>
 
-#include "engine/panelcontrols.h"
+#include "engine/runframe.h"
 #include "engine/reportstatus.h"
 #include "engine/runfailure.h"
 #include "kit/kiterror.h"
@@ -17,8 +17,7 @@ void haltIfChecked(QCheckBox *haltCheck, const QString &text)
     if (!haltCheck || !haltCheck->isChecked())
         return;
     platform::showMessageBox(text, platform::MessageIcon::Exclamation, QStringLiteral("FILE I/O ERROR:"));
-    if (QWidget *window = panelControls().window)
-        window->repaint();
+    repaintMainWindow();
 }
 
 StepOutcome underRunPolicy(const std::function<void()> &step, QCheckBox *haltCheck, const QString &haltText)
