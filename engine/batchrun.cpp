@@ -10,6 +10,7 @@
 #include "engine/panelcontrols.h"
 #include "engine/processcolors.h"
 #include "engine/reportstatus.h"
+#include "engine/runcontrol.h"
 #include "engine/runframe.h"
 #include "engine/saveimage.h"
 #include "kit/imk.h"
@@ -156,6 +157,7 @@ void finishRun(AbortWindow &abortWindow)
 void BatchRun()
 {
     settings::BatchSettings &s = settings::batchSettings();
+    const RunInProgress running;
     const BusyPointer busy;
     if (panelControls().List1->count() < 1) {
         platform::showMessageBox(QStringLiteral("No Files Selected!"), platform::MessageIcon::Exclamation,

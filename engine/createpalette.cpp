@@ -10,6 +10,7 @@
 #include "engine/panelcontrols.h"
 #include "engine/pickers.h"
 #include "engine/reportstatus.h"
+#include "engine/runcontrol.h"
 #include "engine/runframe.h"
 #include "engine/tiling.h"
 #include "kit/imk.h"
@@ -259,6 +260,7 @@ void endCompleted(AbortWindow &abortWindow)
 void CreatePalette()
 {
     settings::BatchSettings &s = settings::batchSettings();
+    const RunInProgress running;
     PickPaletteSaveName();
     repaintMainWindow();
     report(QStringLiteral("\r"));

@@ -2,11 +2,15 @@
 
 #include <QCoreApplication>
 
+#include "engine/runcontrol.h"
+
 namespace orvell::engine {
 
 void letEventsThrough()
 {
     QCoreApplication::processEvents();
+    if (quitRequested())
+        throw QuitRequested{};
 }
 
 } // namespace orvell::engine
