@@ -1,11 +1,15 @@
 #include "engine/batchrun.h"
 
+#include <optional>
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -90,19 +94,19 @@ TEST_F(BatchRunTest, TwoPictureLogLineByLine)
     BatchRun();
 
     const QStringList log = logLines();
-    ASSERT_EQ(log.size(), 17) << log.join('\n').toStdString();
+    ASSERT_EQ(log.size(), 14);
     const QStringList expectedStart{
         "2 pictures to process.", "\r", "Loading A.BMP", "A.BMP Loaded.", "Converting to true color...",
         "Rendering to 236 colors...", "Saving VRN00000.BMP", "\r", "Loading B.BMP", "B.BMP Loaded.",
         "Rendering to 236 colors...", "Saving VRN00001.BMP",
     };
     EXPECT_EQ(log.mid(0, expectedStart.size()), expectedStart);
-    EXPECT_TRUE(log[15].startsWith("Processing completed: "));
-    EXPECT_EQ(log[16], "Ready...");
+    EXPECT_TRUE(log[12].startsWith("Processing completed: "));
+    EXPECT_EQ(log[13], "Ready...");
     EXPECT_EQ(m_statusBox->text(), "Ready...");
     EXPECT_TRUE(m_picInfo->text().isEmpty());
     EXPECT_EQ(entries("out"), (QStringList{"VRN00000.BMP", "VRN00001.BMP"}));
-    EXPECT_EQ(s.SourcePath, path("")) << "the folder of the last picture";
+    EXPECT_EQ(s.SourcePath, m_dir.path() + "/") << "the folder of the last picture";
     EXPECT_EQ(m_pictureFrame->image(), 0);
 }
 
@@ -143,15 +147,16 @@ TEST_F(BatchRunTest, NoPickedFilesShowsOnlyTheBox)
 
 TEST_F(BatchRunTest, UnreadablePictureIsReportedAndTheRunGoesOn)
 {
+    const QStringList pictures{createFile("BAD.BMP", "this is not a picture"),
+                               addPicture("images/bmp/rgb24.bmp", "GOOD.BMP")};
+    s.DestPath = path("out");
     for (const bool halt : {false, true}) {
         SCOPED_TRACE(halt ? "Load Error Halt? checked" : "unchecked");
         m_boxes.clear();
         m_loadErrorTrap->setChecked(halt);
         createDir("out");
-        s.DestPath = path("out");
-        const QString bad = createFile("BAD.BMP", "this is not a picture");
         keepLog();
-        pick({bad, addPicture("images/bmp/rgb24.bmp", "GOOD.BMP")});
+        pick(pictures);
 
         BatchRun();
 

@@ -1,6 +1,8 @@
 #include "engine/processcolors.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -25,18 +27,19 @@ protected:
         EngineTest::SetUp();
         createDir("out");
         s.DestPath = path("out");
-        keepLog();
         QObject::connect(m_pictureFrame, &kit::PicBuf::redrawn, [this] { ++m_redraws; });
     }
 
     // Runs one picture and returns the run's messages between "Loaded." and "Saving".
     QStringList processMessages(const QString &testPicture)
     {
+        QFile::remove(path("PIC.BMP"));
         pick({addPicture(testPicture, "PIC.BMP")});
+        keepLog();
         BatchRun();
         const QStringList log = logLines();
         const qsizetype from = log.indexOf("PIC.BMP Loaded.") + 1;
-        const qsizetype to = log.indexOf(QRegularExpression("^Saving "));
+        const qsizetype to = log.indexOf(QRegularExpression("Saving .*"));
         return log.mid(from, to - from);
     }
 
@@ -102,6 +105,7 @@ TEST_F(ProcessColorsTest, TypedCountOutOfRangeIsCorrectedOnce)
     s.RenderMode = 3;
     m_renderColors->setEditText("999");
     pick({addPicture("images/bmp/rgb24.bmp", "A.BMP"), addPicture("images/bmp/rgb24.bmp", "B.BMP")});
+    keepLog();
     BatchRun();
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], (MessageRecord{"Valid numbers between 2 and 256!", MessageIcon::Exclamation, "ENTRY ERROR:"}));

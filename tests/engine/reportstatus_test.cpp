@@ -1,5 +1,6 @@
 #include "engine/reportstatus.h"
 
+#include <QFile>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>

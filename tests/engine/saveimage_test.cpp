@@ -1,5 +1,7 @@
 #include "engine/saveimage.h"
 
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 #include "enginefixture.h"

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/qtprinters.h"
+
 namespace orvell::test {
 
 /// A test fixture owning a fresh temporary folder, removed with everything in it afterwards.

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "support/qtprinters.h"
+
 namespace orvell::test {
 
 /// The path of a file under the test pictures folder, e.g. testData("photos/Kite-1280x800.jpg").
