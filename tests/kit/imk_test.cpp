@@ -1,5 +1,6 @@
 #include "kit/imk.h"
 
+#include <functional>
 #include <set>
 #include <tuple>
 

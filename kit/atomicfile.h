@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include <QByteArray>
+#include <QString>
+
+#include "kit/kiterror.h"
+
+namespace orvell::kit {
+
+/// A new file written beside its target and renamed over it only when complete.
+///
+/// Until commit() the target is untouched; a writer destroyed without commit() removes its
+/// temporary file, so a failed store leaves neither a partial file nor a damaged original.
+class AtomicFile {
+public:
+    /// Creates the temporary file in the target's folder; throws a KitError when it cannot.
+    explicit AtomicFile(const QString &target);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile &) = delete;
+    AtomicFile &operator=(const AtomicFile &) = delete;
+
+    /// Appends bytes to the temporary file.
+    void write(std::span<const std::uint8_t> bytes);
+    /// Flushes the temporary file to disk and renames it over the target.
+    void commit();
+
+    [[nodiscard]] QString temporaryPath() const { return QString::fromLocal8Bit(m_temporary); }
+
+private:
+    QByteArray m_target;
+    QByteArray m_temporary;
+    int m_fd = -1;
+    bool m_committed = false;
+};
+
+/// The KitError for a failed file operation with the given errno value.
+[[nodiscard]] KitError writeError(int errnum);
+
+} // namespace orvell::kit

@@ -1,0 +1,86 @@
+#include "bmpwriter.h"
+
+#include <algorithm>
+
+#include "kit/dibheader.h"
+#include "kit/littleendian.h"
+
+namespace orvell::kit {
+
+namespace {
+
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kPixelsPerMetre = 2835; // 72 dots an inch
+
+std::size_t strideOf(const Picture &picture)
+{
+    const std::size_t bits = std::size_t(picture.width) * std::size_t(picture.bitsPerPixel);
+    return (bits + 31) / 32 * 4;
+}
+
+void packRow(const Picture &picture, int y, std::uint8_t *out)
+{
+    const std::uint8_t *in = picture.row(y);
+    switch (picture.bitsPerPixel) {
+    case 24:
+        for (int x = 0; x < picture.width; ++x, in += 3, out += 3) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+        }
+        break;
+    case 8:
+        std::copy(in, in + picture.width, out);
+        break;
+    default: {
+        // Leftmost pixel in the highest bits, as BMP packs them.
+        const int bits = picture.bitsPerPixel;
+        const int perByte = 8 / bits;
+        for (int x = 0; x < picture.width; ++x) {
+            const int shift = 8 - bits * (x % perByte + 1);
+            out[x / perByte] = std::uint8_t(out[x / perByte] | (in[x] << shift));
+        }
+        break;
+    }
+    }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> bmpBytes(const Picture &picture, BmpLayout layout)
+{
+    const std::size_t stride = strideOf(picture);
+    const std::uint32_t imageSize = std::uint32_t(stride * std::size_t(picture.height));
+    const std::uint32_t paletteSize = picture.hasPalette() ? std::uint32_t(picture.palette.size()) : 0;
+    const std::uint32_t dibPixelOffset = kInfoHeaderSize + paletteSize * 4;
+    const std::uint32_t prefix = layout == BmpLayout::File ? kBmpFileHeaderSize : 0;
+
+    std::vector<std::uint8_t> out;
+    out.reserve(prefix + dibPixelOffset + imageSize);
+    if (layout == BmpLayout::File) {
+        const auto header = bmpFileHeader(prefix + dibPixelOffset + imageSize, prefix + dibPixelOffset);
+        out.insert(out.end(), header.begin(), header.end());
+    }
+    appendLe32(out, kInfoHeaderSize);
+    appendLe32(out, std::uint32_t(picture.width));
+    appendLe32(out, std::uint32_t(picture.height)); // positive: rows run bottom-up
+    appendLe16(out, 1);
+    appendLe16(out, std::uint32_t(picture.bitsPerPixel));
+    appendLe32(out, 0); // BI_RGB
+    appendLe32(out, imageSize);
+    appendLe32(out, kPixelsPerMetre);
+    appendLe32(out, kPixelsPerMetre);
+    appendLe32(out, paletteSize);
+    appendLe32(out, 0); // every colour important
+    for (std::uint32_t i = 0; i < paletteSize; ++i) {
+        const Rgb colour = picture.palette[i];
+        out.insert(out.end(), {colour.b, colour.g, colour.r, 0});
+    }
+    const std::size_t pixelStart = out.size();
+    out.resize(pixelStart + imageSize, 0);
+    for (int y = 0; y < picture.height; ++y)
+        packRow(picture, y, out.data() + pixelStart + std::size_t(picture.height - 1 - y) * stride);
+    return out;
+}
+
+} // namespace orvell::kit

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "kit/picture.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace orvell::kit {
+
+/// The pixels of one histogram cell: how many, and the sums of their channels and squared channels.
+struct ColourCell {
+    std::uint64_t count = 0;
+    std::uint64_t sumR = 0;
+    std::uint64_t sumG = 0;
+    std::uint64_t sumB = 0;
+    std::uint64_t sumSquares = 0; // r² + g² + b² summed, for the variance of a cell or box
+};
+
+/// The colours of a 24-bit picture counted on a grid of 2^bits levels a channel.
+///
+/// Cells keep exact 8-bit channel sums, so means and variances of cells (and boxes of cells) are
+/// those of the pixels, not of the cell centres. Cell (r, g, b) is at cellIndex(r, g, b).
+struct ColourHistogram {
+    int bitsPerChannel = 0;
+    std::vector<ColourCell> cells;
+
+    int side() const { return 1 << bitsPerChannel; }
+    std::size_t cellIndex(int r, int g, int b) const
+    {
+        return (std::size_t(r) << (2 * bitsPerChannel)) | (std::size_t(g) << bitsPerChannel) | std::size_t(b);
+    }
+    std::size_t cellOf(Rgb c) const
+    {
+        const int shift = 8 - bitsPerChannel;
+        return cellIndex(c.r >> shift, c.g >> shift, c.b >> shift);
+    }
+};
+
+/// The histogram of a 24-bit picture on a 5- or 6-bit-a-channel grid, built in one pass.
+[[nodiscard]] ColourHistogram buildColourHistogram(const Picture &rgb24, int bitsPerChannel);
+
+} // namespace orvell::kit

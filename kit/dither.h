@@ -1,0 +1,17 @@
+#pragma once
+
+#include "kit/picture.h"
+
+namespace orvell::kit {
+
+/// A 24-bit picture mapped to the palette with serpentine Floyd–Steinberg error diffusion.
+///
+/// Same result conventions as mapToPalette: palette kept exactly, depth from its size. The error a
+/// pixel passes on is clamped a channel to the larger of 32 and the median spacing of the palette,
+/// so a colour far outside the palette cannot smear while a sparse palette still shows mid-tones.
+[[nodiscard]] Picture ditherToPalette(const Picture &rgb24, const Palette &palette);
+
+/// A 24-bit picture with every channel on the 15-bit grid, by serpentine Floyd–Steinberg diffusion.
+[[nodiscard]] Picture ditherToFifteenBit(const Picture &rgb24);
+
+} // namespace orvell::kit

@@ -1,0 +1,85 @@
+#include "magickruntime.h"
+
+#include <mutex>
+#include <string_view>
+
+#include "kit/limits.h"
+
+namespace orvell::kit {
+
+namespace {
+
+constexpr long long kMemoryLimit = 4LL * 1024 * 1024 * 1024;
+constexpr std::size_t kMaxReasonLength = 160;
+
+void setLimits()
+{
+    // Declared sizes are checked against these before pixel memory is taken, so a decompression
+    // bomb fails cleanly; no disk-backed pixel cache, so a huge picture cannot fill the disk.
+    MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, kMaxPicturePixels);
+    MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, kMaxPictureSide);
+    MagickLib::SetMagickResourceLimit(MagickLib::HeightResource, kMaxPictureSide);
+    MagickLib::SetMagickResourceLimit(MagickLib::MemoryResource, kMemoryLimit);
+    MagickLib::SetMagickResourceLimit(MagickLib::MapResource, kMemoryLimit);
+    MagickLib::SetMagickResourceLimit(MagickLib::DiskResource, 0);
+}
+
+// Removes parenthesised parts that are empty or hold a path, and bounds the length.
+std::string tidyReason(std::string text)
+{
+    for (auto open = text.find(" ("); open != std::string::npos; open = text.find(" (", open)) {
+        const auto close = text.find(')', open);
+        if (close == std::string::npos)
+            break;
+        const std::string inner = text.substr(open + 2, close - open - 2);
+        if (inner.empty() || inner.find('/') != std::string::npos)
+            text.erase(open, close - open + 1);
+        else
+            open = close;
+    }
+    if (text.size() > kMaxReasonLength)
+        text = text.substr(0, kMaxReasonLength) + "...";
+    return text.empty() ? std::string("unknown reason") : text;
+}
+
+} // namespace
+
+void ensureMagick()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Magick::InitializeMagick(nullptr);
+        setLimits();
+    });
+}
+
+MagickExceptionInfo::MagickExceptionInfo()
+{
+    MagickLib::GetExceptionInfo(&m_info);
+}
+
+MagickExceptionInfo::~MagickExceptionInfo()
+{
+    MagickLib::DestroyExceptionInfo(&m_info);
+}
+
+std::string MagickExceptionInfo::reason() const
+{
+    std::string text = m_info.reason ? m_info.reason : "";
+    if (m_info.description && *m_info.description && std::string_view(m_info.description).find('/') == std::string_view::npos)
+        text += " (" + std::string(m_info.description) + ")";
+    return tidyReason(text);
+}
+
+std::string magickReason(const Magick::Exception &error)
+{
+    std::string text = error.what();
+    // Magick++ formats "Magick: <reason> (<description>) reported by <source>:<line> (<function>)".
+    if (const auto at = text.find(" reported by "); at != std::string::npos)
+        text.erase(at);
+    if (text.rfind("Magick: ", 0) == 0)
+        text.erase(0, 8);
+    return tidyReason(text);
+}
+
+} // namespace orvell::kit

@@ -1,0 +1,211 @@
+#include "wuquantiser.h"
+
+#include "kit/distinctcolours.h"
+#include "kit/kiterror.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// After X. Wu, "Efficient statistical computations for optimal color quantization", Graphics
+// Gems II (1991): cumulative moments make the weight, sums and squared sums of any box eight
+// look-ups, so every cut of every box can be tried exactly.
+
+namespace orvell::kit {
+
+namespace {
+
+// The histogram grid Wu cuts on; 6 bits a channel keeps boxes fine enough for 256 entries.
+constexpr int kHistogramBits = 6;
+
+struct Moments {
+    std::int64_t w = 0;
+    std::int64_t r = 0;
+    std::int64_t g = 0;
+    std::int64_t b = 0;
+    double m2 = 0.0;
+
+    Moments &operator+=(const Moments &o)
+    {
+        w += o.w;
+        r += o.r;
+        g += o.g;
+        b += o.b;
+        m2 += o.m2;
+        return *this;
+    }
+    Moments &operator-=(const Moments &o)
+    {
+        w -= o.w;
+        r -= o.r;
+        g -= o.g;
+        b -= o.b;
+        m2 -= o.m2;
+        return *this;
+    }
+    friend Moments operator+(Moments a, const Moments &o) { return a += o; }
+    friend Moments operator-(Moments a, const Moments &o) { return a -= o; }
+};
+
+// A box of cells, lower bounds exclusive and upper bounds inclusive, in the padded grid.
+struct Box {
+    std::array<int, 3> lo{};
+    std::array<int, 3> hi{};
+
+    int volume() const { return (hi[0] - lo[0]) * (hi[1] - lo[1]) * (hi[2] - lo[2]); }
+};
+
+class CumulativeMoments {
+public:
+    explicit CumulativeMoments(const ColourHistogram &histogram)
+        : m_side(histogram.side()), m_stride(m_side + 1), m_table(std::size_t(m_stride) * m_stride * m_stride)
+    {
+        for (int r = 1; r <= m_side; ++r) {
+            std::vector<Moments> area(static_cast<std::size_t>(m_stride));
+            for (int g = 1; g <= m_side; ++g) {
+                Moments line;
+                for (int b = 1; b <= m_side; ++b) {
+                    const ColourCell &cell = histogram.cells[histogram.cellIndex(r - 1, g - 1, b - 1)];
+                    line += Moments{std::int64_t(cell.count), std::int64_t(cell.sumR), std::int64_t(cell.sumG),
+                                    std::int64_t(cell.sumB), double(cell.sumSquares)};
+                    area[std::size_t(b)] += line;
+                    at(r, g, b) = at(r - 1, g, b) + area[std::size_t(b)];
+                }
+            }
+        }
+    }
+
+    int side() const { return m_side; }
+
+    Moments volume(const Box &x) const
+    {
+        return at(x.hi[0], x.hi[1], x.hi[2]) - at(x.hi[0], x.hi[1], x.lo[2]) - at(x.hi[0], x.lo[1], x.hi[2])
+            + at(x.hi[0], x.lo[1], x.lo[2]) - at(x.lo[0], x.hi[1], x.hi[2]) + at(x.lo[0], x.hi[1], x.lo[2])
+            + at(x.lo[0], x.lo[1], x.hi[2]) - at(x.lo[0], x.lo[1], x.lo[2]);
+    }
+
+    // The moments of the part of the box with its axis coordinate at most position.
+    Moments lowerPart(const Box &x, int axis, int position) const
+    {
+        Box part = x;
+        part.hi[std::size_t(axis)] = position;
+        return volume(part);
+    }
+
+private:
+    Moments &at(int r, int g, int b) { return m_table[(std::size_t(r) * m_stride + g) * m_stride + b]; }
+    const Moments &at(int r, int g, int b) const { return m_table[(std::size_t(r) * m_stride + g) * m_stride + b]; }
+
+    int m_side;
+    int m_stride;
+    std::vector<Moments> m_table;
+};
+
+double squaredSumOverWeight(const Moments &m)
+{
+    const double r = double(m.r), g = double(m.g), b = double(m.b);
+    return (r * r + g * g + b * b) / double(m.w);
+}
+
+// The summed squared error of the box's pixels about their mean.
+double boxError(const CumulativeMoments &moments, const Box &box)
+{
+    const Moments m = moments.volume(box);
+    return m.w == 0 ? 0.0 : m.m2 - squaredSumOverWeight(m);
+}
+
+struct Cut {
+    int axis = -1;
+    int position = -1;
+    double score = 0.0;
+};
+
+// The cut of the box that most lowers its error: maximise Σ |sum|²/weight over both halves.
+Cut bestCut(const CumulativeMoments &moments, const Box &box)
+{
+    const Moments whole = moments.volume(box);
+    Cut best;
+    for (int axis = 0; axis < 3; ++axis) {
+        const std::size_t a = std::size_t(axis);
+        for (int position = box.lo[a] + 1; position < box.hi[a]; ++position) {
+            const Moments lower = moments.lowerPart(box, axis, position);
+            const Moments upper = whole - lower;
+            if (lower.w == 0 || upper.w == 0)
+                continue;
+            const double score = squaredSumOverWeight(lower) + squaredSumOverWeight(upper);
+            if (best.axis < 0 || score > best.score)
+                best = Cut{axis, position, score};
+        }
+    }
+    return best;
+}
+
+std::uint8_t roundedMean(std::int64_t sum, std::int64_t weight)
+{
+    return std::uint8_t((sum + weight / 2) / weight);
+}
+
+void requireColourCount(int colours)
+{
+    if (colours < 1 || colours > 256)
+        throw KitError(KitErrorCode::InvalidColourCount,
+                       std::to_string(colours) + " palette entries asked for, 1 to 256 allowed");
+}
+
+} // namespace
+
+Palette wuPalette(const ColourHistogram &histogram, int colours)
+{
+    requireColourCount(colours);
+    const CumulativeMoments moments(histogram);
+    const int side = moments.side();
+
+    std::vector<Box> boxes;
+    std::vector<double> errors; // of each box, 0 once it cannot be cut
+    boxes.reserve(std::size_t(colours));
+    boxes.push_back(Box{{0, 0, 0}, {side, side, side}});
+    errors.push_back(boxError(moments, boxes[0]));
+
+    while (int(boxes.size()) < colours) {
+        std::size_t worst = 0;
+        for (std::size_t i = 1; i < boxes.size(); ++i)
+            if (errors[i] > errors[worst])
+                worst = i;
+        if (errors[worst] <= 0.0)
+            break;
+
+        const Cut cut = bestCut(moments, boxes[worst]);
+        if (cut.axis < 0) {
+            errors[worst] = 0.0;
+            continue;
+        }
+        Box upper = boxes[worst];
+        boxes[worst].hi[std::size_t(cut.axis)] = cut.position;
+        upper.lo[std::size_t(cut.axis)] = cut.position;
+        boxes.push_back(upper);
+        errors.push_back(0.0);
+        for (const std::size_t i : {worst, boxes.size() - 1})
+            errors[i] = boxes[i].volume() > 1 ? boxError(moments, boxes[i]) : 0.0;
+    }
+
+    Palette palette;
+    palette.reserve(boxes.size());
+    for (const Box &box : boxes) {
+        const Moments m = moments.volume(box);
+        if (m.w > 0)
+            palette.push_back(Rgb{roundedMean(m.r, m.w), roundedMean(m.g, m.w), roundedMean(m.b, m.w)});
+    }
+    return palette;
+}
+
+Palette wuPalette(const Picture &rgb24, int colours)
+{
+    requireColourCount(colours);
+    if (std::optional<Palette> exact = distinctColours(rgb24, std::size_t(colours)))
+        return std::move(*exact);
+    return wuPalette(buildColourHistogram(rgb24, kHistogramBits), colours);
+}
+
+} // namespace orvell::kit

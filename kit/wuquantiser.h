@@ -1,0 +1,19 @@
+#pragma once
+
+#include "kit/colourhistogram.h"
+#include "kit/picture.h"
+
+namespace orvell::kit {
+
+/// A palette of at most colours (1..256) entries for a 24-bit picture by Wu's variance-minimising cut.
+///
+/// A picture with no more distinct colours than asked gets exactly its own colours, in ascending
+/// RGB order. An empty picture gets an empty palette.
+[[nodiscard]] Palette wuPalette(const Picture &rgb24, int colours);
+
+/// Wu's cut of a histogram into at most colours (1..256) boxes, each entry being its box's mean colour.
+///
+/// Fewer entries come back when the histogram has fewer non-empty cells than asked.
+[[nodiscard]] Palette wuPalette(const ColourHistogram &histogram, int colours);
+
+} // namespace orvell::kit

@@ -1,0 +1,145 @@
+#include "kit/dither.h"
+
+#include "colourtestpictures.h"
+#include "kit/kiterror.h"
+#include "kit/remap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace orvell::kit {
+namespace {
+
+// Squared error between the 5×5 box blurs of two pictures, over the pixels the box fits: what
+// the eye sees from a distance, where dithering should beat plain mapping.
+double blurredError(const Picture &a, const Picture &b)
+{
+    constexpr int kRadius = 2;
+    double sum = 0;
+    for (int y = kRadius; y < a.height - kRadius; ++y)
+        for (int x = kRadius; x < a.width - kRadius; ++x) {
+            double d[3] = {0, 0, 0};
+            for (int dy = -kRadius; dy <= kRadius; ++dy)
+                for (int dx = -kRadius; dx <= kRadius; ++dx) {
+                    const Rgb p = a.colourAt(x + dx, y + dy), q = b.colourAt(x + dx, y + dy);
+                    d[0] += p.r - q.r;
+                    d[1] += p.g - q.g;
+                    d[2] += p.b - q.b;
+                }
+            for (const double v : d)
+                sum += v * v;
+        }
+    return sum;
+}
+
+Picture ramp(int width, int height, Rgb from, Rgb to)
+{
+    Picture picture = makeTrueColour(width, height, {});
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double t = double(x) / (width - 1);
+            std::uint8_t *p = picture.row(y) + x * 3;
+            p[0] = std::uint8_t(std::lround(from.r + t * (to.r - from.r)));
+            p[1] = std::uint8_t(std::lround(from.g + t * (to.g - from.g)));
+            p[2] = std::uint8_t(std::lround(from.b + t * (to.b - from.b)));
+        }
+    return picture;
+}
+
+TEST(Dither, SmoothGradientLooksCloserThanPlainMapping)
+{
+    const Palette greys{{0, 0, 0}, {36, 36, 36}, {73, 73, 73}, {109, 109, 109},
+                        {146, 146, 146}, {182, 182, 182}, {219, 219, 219}, {255, 255, 255}};
+    struct Case {
+        const char *name;
+        Picture picture;
+        std::function<Picture(const Picture &)> dither, map;
+    };
+    const Case cases[] = {
+        {"8 greys", ramp(256, 24, {0, 0, 0}, {255, 255, 255}),
+         [&](const Picture &p) { return ditherToPalette(p, greys); },
+         [&](const Picture &p) { return mapToPalette(p, greys); }},
+        {"15-bit grid", ramp(256, 24, {40, 90, 200}, {80, 60, 230}), ditherToFifteenBit, mapToFifteenBit},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture dithered = c.dither(c.picture);
+        const Picture mapped = c.map(c.picture);
+        std::size_t changed = 0;
+        for (int y = 0; y < c.picture.height; ++y)
+            for (int x = 0; x < c.picture.width; ++x)
+                changed += dithered.colourAt(x, y) == mapped.colourAt(x, y) ? 0 : 1;
+        EXPECT_GT(changed, c.picture.pixelCount() / 10);
+        EXPECT_LT(blurredError(c.picture, dithered), 0.5 * blurredError(c.picture, mapped));
+    }
+}
+
+TEST(Dither, UsesOnlyPaletteColoursKeepsThePaletteAndRepeatsItself)
+{
+    const Picture picture = test::photoLike(70, 50);
+    // Index 2 and the repeat at 5 should never be needed; the palette must still stay whole.
+    const Palette palette{{20, 30, 40}, {200, 60, 90}, {255, 0, 255}, {120, 180, 70}, {90, 90, 200}, {255, 0, 255},
+                          {230, 220, 180}, {60, 120, 160}, {150, 40, 30}};
+    const Picture dithered = ditherToPalette(picture, palette);
+    EXPECT_EQ(dithered.palette, palette);
+    EXPECT_EQ(dithered.bitsPerPixel, 4);
+    ASSERT_EQ(dithered.pixels.size(), picture.pixelCount());
+    for (const std::uint8_t index : dithered.pixels)
+        ASSERT_LT(index, palette.size());
+    EXPECT_EQ(ditherToPalette(picture, palette).pixels, dithered.pixels);
+}
+
+TEST(Dither, PictureInPaletteColoursComesThroughUnchanged)
+{
+    const Palette palette{{0, 0, 0}, {255, 255, 255}, {12, 200, 99}, {13, 200, 99}};
+    Picture picture = makeTrueColour(31, 9, {});
+    test::TestRandom random(5);
+    for (std::size_t i = 0; i < picture.pixelCount(); ++i) {
+        const Rgb c = palette[std::size_t(random.below(4))];
+        picture.pixels[3 * i] = c.r;
+        picture.pixels[3 * i + 1] = c.g;
+        picture.pixels[3 * i + 2] = c.b;
+    }
+    EXPECT_EQ(test::squaredError(picture, ditherToPalette(picture, palette)), 0.0);
+}
+
+// A clamp on the diffused error tuned for a photo's dense palette once turned mid-greys on a
+// black-and-white palette all black: the error needed to reach white was cut off.
+TEST(Dither, BlackAndWhiteKeepsTheMeanOfMidGreys)
+{
+    const Palette blackAndWhite{{0, 0, 0}, {255, 255, 255}};
+    for (const int grey : {32, 64, 128, 200}) {
+        SCOPED_TRACE(grey);
+        const Picture dithered = ditherToPalette(makeTrueColour(64, 64, {std::uint8_t(grey), std::uint8_t(grey), std::uint8_t(grey)}), blackAndWhite);
+        double white = 0;
+        for (const std::uint8_t index : dithered.pixels)
+            white += index;
+        EXPECT_NEAR(white / double(dithered.pixelCount()), grey / 255.0, 0.02);
+    }
+}
+
+TEST(Dither, FifteenBitChannelsStayOnTheGrid)
+{
+    const Picture picture = test::photoLike(41, 23);
+    std::set<int> grid;
+    for (int k = 0; k < 32; ++k)
+        grid.insert(int(std::lround(k * 255.0 / 31.0)));
+    const Picture dithered = ditherToFifteenBit(picture);
+    ASSERT_EQ(dithered.bitsPerPixel, 24);
+    ASSERT_EQ(dithered.pixels.size(), picture.pixels.size());
+    for (const std::uint8_t v : dithered.pixels)
+        ASSERT_TRUE(grid.count(v)) << int(v);
+}
+
+TEST(Dither, RejectsPalettisedPicturesAndEmptyPalettes)
+{
+    EXPECT_THROW((void)ditherToPalette(makePalettised(2, 2, {{1, 2, 3}}), {{1, 2, 3}}), KitError);
+    EXPECT_THROW((void)ditherToPalette(makeTrueColour(2, 2, {}), {}), KitError);
+    EXPECT_THROW((void)ditherToFifteenBit(makePalettised(2, 2, {{1, 2, 3}})), KitError);
+}
+
+} // namespace
+} // namespace orvell::kit

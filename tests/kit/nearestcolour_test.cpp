@@ -1,0 +1,97 @@
+#include "kit/nearestcolour.h"
+
+#include "colourtestpictures.h"
+#include "kit/kiterror.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orvell::kit {
+namespace {
+
+Palette randomPalette(test::TestRandom &random, int entries, int lo = 0, int hi = 255)
+{
+    Palette palette;
+    for (int i = 0; i < entries; ++i)
+        palette.push_back(Rgb{std::uint8_t(lo + random.below(hi - lo + 1)), std::uint8_t(lo + random.below(hi - lo + 1)),
+                              std::uint8_t(lo + random.below(hi - lo + 1))});
+    return palette;
+}
+
+TEST(NearestColour, AgreesWithPlainScan)
+{
+    test::TestRandom random(42);
+    Palette withRepeats = randomPalette(random, 40);
+    withRepeats.insert(withRepeats.begin(), withRepeats[17]);
+    withRepeats.push_back(withRepeats[5]);
+    withRepeats.push_back(withRepeats[5]);
+    // Entries on a lattice of spacing 16 leave many colours exactly halfway between entries.
+    Palette lattice;
+    for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 16; ++j)
+            lattice.push_back(Rgb{std::uint8_t(16 * i), std::uint8_t(255 - 16 * j), 128});
+    struct Case {
+        std::string name;
+        Palette palette;
+    };
+    const std::vector<Case> cases{
+        {"one entry", {{77, 1, 250}}},
+        {"black and white", {{0, 0, 0}, {255, 255, 255}}},
+        {"all one colour", Palette(9, Rgb{3, 3, 3})},
+        {"with repeats", withRepeats},
+        {"random 16", randomPalette(random, 16)},
+        {"random 256", randomPalette(random, 256)},
+        {"tight cluster", randomPalette(random, 200, 120, 135)},
+        {"lattice", lattice},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NearestColour nearest(c.palette);
+        std::vector<Rgb> queries;
+        for (int i = 0; i < 20000; ++i)
+            queries.push_back(Rgb{std::uint8_t(random.below(256)), std::uint8_t(random.below(256)),
+                                  std::uint8_t(random.below(256))});
+        for (const int r : {0, 255})
+            for (const int g : {0, 255})
+                for (const int b : {0, 255})
+                    queries.push_back(Rgb{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)});
+        for (const Rgb entry : c.palette) {
+            queries.push_back(entry);
+            queries.push_back(Rgb{entry.r, std::uint8_t(entry.g ^ 1), std::uint8_t(entry.b + 8)});
+        }
+        int wrong = 0;
+        for (const Rgb q : queries)
+            if (nearest.indexOf(q) != test::bruteNearest(c.palette, q) && ++wrong <= 5)
+                ADD_FAILURE() << "colour " << int(q.r) << "," << int(q.g) << "," << int(q.b) << ": index "
+                              << int(nearest.indexOf(q)) << ", scan " << test::bruteNearest(c.palette, q);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(NearestColour, TiesGoToTheLowestIndex)
+{
+    NearestColour nearest({{10, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 2, 0}});
+    EXPECT_EQ(nearest.indexOf({1, 0, 0}), 2); // a repeated entry answers with its first copy
+    EXPECT_EQ(nearest.indexOf({0, 1, 0}), 1); // (0,0,0) and (0,2,0) both at distance 1
+    NearestColour pair({{10, 0, 0}, {0, 0, 0}});
+    EXPECT_EQ(pair.indexOf({5, 0, 0}), 0);
+    EXPECT_EQ(pair.indexOf({5, 200, 7}), 0);
+}
+
+TEST(NearestColour, RejectsEmptyAndOversizedPalettes)
+{
+    for (const std::size_t entries : {std::size_t(0), std::size_t(257)}) {
+        SCOPED_TRACE(entries);
+        try {
+            const NearestColour nearest{Palette(entries)};
+            FAIL() << "no error";
+        } catch (const KitError &e) {
+            EXPECT_EQ(e.code(), KitErrorCode::InvalidPalette);
+        }
+    }
+}
+
+} // namespace
+} // namespace orvell::kit

@@ -1,0 +1,70 @@
+#include "kit/paletterefine.h"
+
+#include "colourtestpictures.h"
+#include "kit/wuquantiser.h"
+
+#include <gtest/gtest.h>
+
+namespace orvell::kit {
+namespace {
+
+// The picture shown with each pixel as its nearest entry, found by plain scan.
+Picture shownWith(const Picture &picture, const Palette &palette)
+{
+    Picture shown = picture;
+    for (std::size_t i = 0; i < picture.pixels.size(); i += 3) {
+        const Rgb c = palette[test::bruteNearest(palette, {picture.pixels[i], picture.pixels[i + 1], picture.pixels[i + 2]})];
+        shown.pixels[i] = c.r;
+        shown.pixels[i + 1] = c.g;
+        shown.pixels[i + 2] = c.b;
+    }
+    return shown;
+}
+
+TEST(PaletteRefine, RaisesThePsnrOfWusPalette)
+{
+    for (const int colours : {16, 64, 236}) {
+        SCOPED_TRACE(colours);
+        const Picture picture = test::photoLike(160, 100, std::uint32_t(colours));
+        const ColourHistogram histogram = buildColourHistogram(picture, 6);
+        const Palette seed = wuPalette(histogram, colours);
+        const Palette refined = refinePalette(histogram, seed);
+        ASSERT_EQ(refined.size(), seed.size());
+        const double before = test::psnr(picture, shownWith(picture, seed));
+        const double after = test::psnr(picture, shownWith(picture, refined));
+        EXPECT_GT(after, before + 0.1) << before << " dB to " << after << " dB";
+    }
+}
+
+TEST(PaletteRefine, PoorSeedMovesToClusterMeans)
+{
+    // Two flat clusters, seeded at black and white: one pass puts each entry on its cluster.
+    Picture picture = makeTrueColour(20, 10, {30, 40, 50});
+    for (int y = 0; y < 10; ++y)
+        for (int x = 10; x < 20; ++x) {
+            picture.row(y)[x * 3] = 200;
+            picture.row(y)[x * 3 + 1] = 190;
+            picture.row(y)[x * 3 + 2] = 180;
+        }
+    const Palette refined = refinePalette(buildColourHistogram(picture, 5), {{0, 0, 0}, {255, 255, 255}});
+    EXPECT_EQ(refined, (Palette{{30, 40, 50}, {200, 190, 180}}));
+}
+
+TEST(PaletteRefine, EntryNoPixelChoosesStaysWhereItIs)
+{
+    // A grey ramp: no pixel is anywhere near pure red or green.
+    Picture picture = makeTrueColour(64, 4, {});
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i)
+        picture.pixels[i] = std::uint8_t(100 + (i / 3) % 64);
+    const ColourHistogram histogram = buildColourHistogram(picture, 6);
+    Palette seed = wuPalette(histogram, 4);
+    seed.insert(seed.begin() + 1, Rgb{255, 0, 0});
+    seed.push_back(Rgb{0, 255, 0});
+    const Palette refined = refinePalette(histogram, seed);
+    ASSERT_EQ(refined.size(), seed.size());
+    EXPECT_EQ(refined[1], (Rgb{255, 0, 0}));
+    EXPECT_EQ(refined.back(), (Rgb{0, 255, 0}));
+}
+
+} // namespace
+} // namespace orvell::kit

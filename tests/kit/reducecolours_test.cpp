@@ -1,0 +1,180 @@
+#include "kit/reducecolours.h"
+
+#include "colourtestpictures.h"
+#include "kit/codec.h"
+#include "kit/kiterror.h"
+#include "support/testdata.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+namespace orvell::kit {
+namespace {
+
+constexpr bool kDitherChoices[] = {false, true};
+
+TEST(ReduceColours, PaletteCountsGiveAtMostThatManyColours)
+{
+    const Picture picture = test::photoLike(160, 100);
+    struct Case {
+        std::int32_t count;
+        int depth;
+    };
+    for (const Case &c : {Case{2, 1}, Case{16, 4}, Case{236, 8}, Case{256, 8}})
+        for (const bool dither : kDitherChoices) {
+            SCOPED_TRACE(testing::Message() << c.count << (dither ? " dithered" : ""));
+            const Picture reduced = reduceColours(picture, c.count, dither);
+            ASSERT_TRUE(reduced.hasPalette());
+            EXPECT_EQ(reduced.bitsPerPixel, c.depth);
+            EXPECT_EQ(reduced.palette.size(), std::size_t(c.count));
+            ASSERT_EQ(reduced.pixels.size(), picture.pixelCount());
+            for (const std::uint8_t index : reduced.pixels)
+                ASSERT_LT(index, reduced.palette.size());
+            EXPECT_LE(test::shownColours(reduced).size(), std::size_t(c.count));
+        }
+}
+
+TEST(ReduceColours, FifteenBitCountsPutEveryChannelOnTheGrid)
+{
+    std::set<int> grid;
+    for (int k = 0; k < 32; ++k)
+        grid.insert(int(std::lround(k * 255.0 / 31.0)));
+    const Picture picture = test::photoLike(64, 40);
+    for (const std::int32_t count : {257, 32768})
+        for (const bool dither : kDitherChoices) {
+            SCOPED_TRACE(testing::Message() << count << (dither ? " dithered" : ""));
+            const Picture reduced = reduceColours(picture, count, dither);
+            ASSERT_EQ(reduced.bitsPerPixel, 24);
+            ASSERT_EQ(reduced.width, picture.width);
+            ASSERT_EQ(reduced.pixels.size(), picture.pixels.size());
+            for (const std::uint8_t v : reduced.pixels)
+                ASSERT_TRUE(grid.count(v)) << int(v);
+            EXPECT_GT(test::psnr(picture, reduced), 35.0);
+        }
+}
+
+TEST(ReduceColours, TrueColourCountsChangeNothing)
+{
+    const Picture picture = test::photoLike(30, 20);
+    for (const std::int32_t count : {16777216, INT32_MAX})
+        for (const bool dither : kDitherChoices) {
+            const Picture same = reduceColours(picture, count, dither);
+            EXPECT_EQ(same.bitsPerPixel, 24);
+            EXPECT_EQ(same.width, picture.width);
+            EXPECT_EQ(same.height, picture.height);
+            EXPECT_EQ(same.pixels, picture.pixels);
+        }
+}
+
+TEST(ReduceColours, RejectsCountsWithoutAReductionAndPalettisedPictures)
+{
+    const Picture picture = test::photoLike(8, 8);
+    for (const std::int32_t count : {INT32_MIN, -1, 0, 1, 32769, 65536, 16777215}) {
+        SCOPED_TRACE(count);
+        try {
+            (void)reduceColours(picture, count, false);
+            FAIL() << "no error";
+        } catch (const KitError &e) {
+            EXPECT_EQ(e.code(), KitErrorCode::InvalidColourCount);
+        }
+    }
+    for (const std::int32_t count : {16, 16777216}) {
+        SCOPED_TRACE(count);
+        try {
+            (void)reduceColours(makePalettised(4, 4, {{1, 2, 3}, {4, 5, 6}}), count, false);
+            FAIL() << "no error";
+        } catch (const KitError &e) {
+            EXPECT_EQ(e.code(), KitErrorCode::InvalidDepth);
+        }
+    }
+}
+
+TEST(ReduceColours, PictureWithFewerColoursThanAskedKeepsThemExactly)
+{
+    // Forty colours, some a step apart in one grid cell; and a one-colour picture.
+    Picture many = makeTrueColour(40, 6, {});
+    for (int y = 0; y < many.height; ++y)
+        for (int x = 0; x < many.width; ++x) {
+            std::uint8_t *p = many.row(y) + x * 3;
+            p[0] = std::uint8_t(x < 20 ? 100 + x % 3 : 6 * x);
+            p[1] = std::uint8_t(x < 20 ? 50 : 255 - 5 * x);
+            p[2] = std::uint8_t(x < 20 ? x / 3 : 17);
+        }
+    ASSERT_EQ(test::shownColours(many).size(), 40u);
+    struct Case {
+        const char *name;
+        Picture picture;
+        std::int32_t count;
+    };
+    const Case cases[] = {
+        {"forty colours, 236 asked", many, 236},
+        {"forty colours, 40 asked", many, 40},
+        {"one colour, 236 asked", makeTrueColour(17, 5, {77, 141, 3}), 236},
+        {"one colour, 2 asked", makeTrueColour(3, 3, {255, 254, 253}), 2},
+    };
+    for (const Case &c : cases)
+        for (const bool dither : kDitherChoices) {
+            SCOPED_TRACE(testing::Message() << c.name << (dither ? " dithered" : ""));
+            const Picture reduced = reduceColours(c.picture, c.count, dither);
+            EXPECT_EQ(reduced.palette.size(), test::shownColours(c.picture).size());
+            EXPECT_EQ(test::squaredError(c.picture, reduced), 0.0);
+        }
+}
+
+TEST(ReduceColours, TinyPicturesKeepTheirSize)
+{
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{1, 1}, Size{1, 9}, Size{9, 1}, Size{2, 2}, Size{0, 0}})
+        for (const std::int32_t count : {2, 236, 32768})
+            for (const bool dither : kDitherChoices) {
+                SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " to " << count
+                                                << (dither ? " dithered" : ""));
+                const Picture picture = test::photoLike(size.width, size.height, 9);
+                const Picture reduced = reduceColours(picture, count, dither);
+                EXPECT_EQ(reduced.width, size.width);
+                EXPECT_EQ(reduced.height, size.height);
+                ASSERT_EQ(reduced.pixels.size(), picture.pixelCount() * std::size_t(reduced.bytesPerPixel()));
+                EXPECT_LE(test::shownColours(reduced).size(), std::size_t(count));
+                if (count == 236) {
+                    EXPECT_EQ(test::squaredError(picture, reduced), 0.0) << "no more colours than asked";
+                }
+            }
+}
+
+TEST(ReduceColours, PhotoKeepsAPsnrFloor)
+{
+    // Kite, 1280×800: about 44.9 dB plain and 40.1 dB dithered at 236 colours, against 42.6 and
+    // 34.7 dB for GraphicsMagick's quantiser. The floors leave about a decibel of room.
+    const Picture photo = decodePicture(orvell::test::testData("photos/Kite-1280x800.jpg"));
+    ASSERT_EQ(photo.bitsPerPixel, 24);
+    struct Case {
+        bool dither;
+        double floor;
+    };
+    for (const Case c : {Case{false, 44.0}, Case{true, 39.0}}) {
+        SCOPED_TRACE(c.dither ? "dithered" : "plain");
+        EXPECT_GT(test::psnr(photo, reduceColours(photo, 236, c.dither)), c.floor);
+    }
+}
+
+TEST(ReduceColours, PhotoLikePictureKeepsAPsnrFloor)
+{
+    // About 36.8, 34.9 and 26.3 dB; the noise of the picture is what keeps them this low.
+    const Picture picture = test::photoLike(320, 200);
+    struct Case {
+        std::int32_t count;
+        bool dither;
+        double floor;
+    };
+    for (const Case c : {Case{236, false, 36.0}, Case{236, true, 34.0}, Case{16, false, 25.5}}) {
+        SCOPED_TRACE(testing::Message() << c.count << (c.dither ? " dithered" : ""));
+        EXPECT_GT(test::psnr(picture, reduceColours(picture, c.count, c.dither)), c.floor);
+    }
+}
+
+} // namespace
+} // namespace orvell::kit
