@@ -21,14 +21,12 @@ constexpr std::int32_t kMostPaletteColours = 256;
 constexpr std::int32_t kFifteenBitColours = 32768;
 constexpr std::int32_t kTrueColours = 16777216;
 
-// Wu cuts and k-means refines on a 6-bit grid: finer than 5 bits for 256 entries, still small.
-constexpr int kHistogramBits = 6;
-
+// The picture's own colours when it has no more than count of them, else Wu's cut refined.
 Palette reducedPalette(const Picture &picture, int count)
 {
     if (std::optional<Palette> exact = distinctColours(picture, std::size_t(count)))
         return std::move(*exact);
-    const ColourHistogram histogram = buildColourHistogram(picture, kHistogramBits);
+    const ColourHistogram histogram = buildColourHistogram(picture, kWuHistogramBits);
     return refinePalette(histogram, wuPalette(histogram, count));
 }
 

@@ -17,9 +17,6 @@ namespace orvell::kit {
 
 namespace {
 
-// The histogram grid Wu cuts on; 6 bits a channel keeps boxes fine enough for 256 entries.
-constexpr int kHistogramBits = 6;
-
 struct Moments {
     std::int64_t w = 0;
     std::int64_t r = 0;
@@ -205,7 +202,7 @@ Palette wuPalette(const Picture &rgb24, int colours)
     requireColourCount(colours);
     if (std::optional<Palette> exact = distinctColours(rgb24, std::size_t(colours)))
         return std::move(*exact);
-    return wuPalette(buildColourHistogram(rgb24, kHistogramBits), colours);
+    return wuPalette(buildColourHistogram(rgb24, kWuHistogramBits), colours);
 }
 
 } // namespace orvell::kit
