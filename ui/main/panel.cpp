@@ -1,13 +1,148 @@
 #include "panel.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+#include "engine/panelcontrols.h"
+#include "kit/picbuf.h"
+#include "settings/batchsettings.h"
+#include "settings/formatcodes.h"
+
 namespace orvell::ui {
 
-Panel::Panel(QWidget *parent)
-    : QWidget(parent)
+namespace {
+
+constexpr int kDefaultFormatIndex = 3;
+constexpr int kDefaultColoursIndex = 7;
+constexpr std::int32_t kDefaultColorCount = 236;
+constexpr std::int16_t kRenderToColourCount = 3;
+constexpr std::int16_t kKeepSourceName = 0;
+constexpr std::int16_t kDefaultJpegQuality = 80;
+
+// Filling a list is no edit of its text: nothing that listens to the box or its text field
+// hears of it.
+void fillList(QComboBox *box, const QStringList &entries, int selected)
 {
-    setObjectName(QStringLiteral("Panel"));
-    setWindowTitle(QStringLiteral("ORVELL * The Hueloom"));
-    resize(472, 401);
+    const QSignalBlocker boxQuiet(box);
+    const QSignalBlocker textQuiet(box->lineEdit());
+    box->clear();
+    box->addItems(entries);
+    box->setCurrentIndex(selected);
+}
+
+std::int16_t onOff(const QCheckBox *box)
+{
+    return box->isChecked() ? 1 : 0;
+}
+
+} // namespace
+
+Panel::Panel(QWidget *parent)
+    : PanelForm(parent)
+{
+    fillEngineControls();
+    startUp();
+}
+
+Panel::~Panel()
+{
+    engine::PanelControls &controls = engine::panelControls();
+    if (controls.window == this)
+        controls = {};
+}
+
+void Panel::fillEngineControls()
+{
+    engine::panelControls() = {
+        .window = this,
+        .List1 = control<QListWidget>("List1"),
+        .SavFormat = control<QComboBox>("SavFormat"),
+        .RenderColors = control<QComboBox>("RenderColors"),
+        .LoadErrorTrap = control<QCheckBox>("LoadErrorTrap"),
+        .SaveErrorTrap = control<QCheckBox>("SaveErrorTrap"),
+        .StatusBox = control<QLineEdit>("StatusBox"),
+        .PicInfo = control<QLineEdit>("PicInfo"),
+        .DestPathBox = control<QLineEdit>("DestPathBox"),
+        .PictureFrame = control<kit::PicBuf>("PictureFrame"),
+        .ScratchFrame = control<kit::PicBuf>("ScratchFrame"),
+    };
+}
+
+// Runs before any handler is connected and before the window is first shown.
+void Panel::startUp()
+{
+    m_helpFile = QStringLiteral("Orvell.hlp");
+    control<QListWidget>("List1")->clear();
+    defaultProcessAndNaming();
+    defaultFormat();
+    defaultColours();
+    defaultPaths();
+    showFirstCaption();
+}
+
+void Panel::defaultProcessAndNaming()
+{
+    settings::BatchSettings &s = settings::batchSettings();
+    control<QRadioButton>("RendOpt3")->setChecked(true);
+    s.RenderMode = kRenderToColourCount;
+    s.ShowImages = true;
+    control<QRadioButton>("NameOpt1")->setChecked(true);
+    s.NamingMode = kKeepSourceName;
+    s.StartNumber = 0;
+    s.RootName = control<QLineEdit>("NameRoot")->text();
+}
+
+void Panel::defaultFormat()
+{
+    settings::BatchSettings &s = settings::batchSettings();
+    auto *format = control<QComboBox>("SavFormat");
+    fillList(format, settings::savFormatEntries(), kDefaultFormatIndex);
+    s.SaveExt = QStringLiteral(".BMP");
+    s.JpegQuality = kDefaultJpegQuality;
+    s.FormatCode = std::int16_t(format->currentIndex());
+    auto *compress = control<QCheckBox>("CompressToggle");
+    compress->setChecked(true);
+    s.Compress = onOff(compress);
+    settings::SetCompression();
+}
+
+void Panel::defaultColours()
+{
+    settings::BatchSettings &s = settings::batchSettings();
+    fillList(control<QComboBox>("RenderColors"), settings::renderColorsEntries(), kDefaultColoursIndex);
+    s.ColorCount = kDefaultColorCount;
+    s.Dither = onOff(control<QCheckBox>("DitherToggle"));
+}
+
+// Every folder starts as the working folder, as the system gives it, without a separator added.
+void Panel::defaultPaths()
+{
+    settings::BatchSettings &s = settings::batchSettings();
+    s.SourcePath = QDir::toNativeSeparators(QDir::currentPath());
+    s.DestPath = s.SourcePath;
+    s.SerialText = QStringLiteral("0000");
+    s.PalettePath = s.DestPath;
+    s.PaletteName = QStringLiteral("NewPal");
+    s.PaletteExt = QStringLiteral(".BMP");
+    s.PaletteChosen = false;
+    s.LogPath = s.DestPath;
+    s.LogName = QStringLiteral("LogFile.txt");
+    s.KeepLog = true;
+    s.AbortRequested = false;
+}
+
+void Panel::showFirstCaption()
+{
+    m_captionLines = {QStringLiteral("ORVELL * The Hueloom"), QStringLiteral("ORVELL * version 1.0"),
+                      QStringLiteral("Press 'F1' for help.")};
+    m_captionIndex = 0;
+    m_captionTicks = 0;
+    setWindowTitle(m_captionLines.at(m_captionIndex));
 }
 
 } // namespace orvell::ui

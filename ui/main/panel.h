@@ -1,15 +1,43 @@
 #pragma once
 
-#include <QWidget>
+#include <cstdint>
+
+#include <QStringList>
+
+#include "ui/main/panelform.h"
 
 namespace orvell::ui {
 
-/// ORVELL's main window.
-class Panel : public QWidget {
+/// ORVELL's main window. Creating it runs the start-up sequence once: the help file is named, the
+/// two lists are filled, every setting the window owns gets its default and the first caption
+/// line is shown. The engine reaches the window's controls through engine::panelControls().
+class Panel : public PanelForm {
     Q_OBJECT
 
 public:
     explicit Panel(QWidget *parent = nullptr);
+    ~Panel() override;
+
+    /// The help file F1 opens, as named at start-up (a bare file name).
+    const QString &helpFile() const { return m_helpFile; }
+    /// The lines the caption cycle shows in turn.
+    const QStringList &captionLines() const { return m_captionLines; }
+    int captionIndex() const { return m_captionIndex; }
+    int captionTicks() const { return m_captionTicks; }
+
+private:
+    void fillEngineControls();
+    void startUp();
+    void defaultProcessAndNaming();
+    void defaultFormat();
+    void defaultColours();
+    void defaultPaths();
+    void showFirstCaption();
+
+    QString m_helpFile;
+    QStringList m_captionLines;
+    std::int16_t m_captionIndex = 0;
+    std::int16_t m_captionTicks = 0;
 };
 
 } // namespace orvell::ui

@@ -1,0 +1,125 @@
+#include "captionfit.h"
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
+
+#include "ui/main/bevelradiobutton.h"
+
+namespace orvell::ui {
+
+namespace {
+
+// QLineEdit keeps two pixels free on either side of its text.
+constexpr int kLineEditMargins = 2 * 2;
+
+int buttonRoom(const QAbstractButton *button, QStyle::SubElement contents, int inset)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.rect = button->rect().adjusted(inset, inset, -inset, -inset);
+    option.text = button->text();
+    return button->style()->subElementRect(contents, &option, button).width();
+}
+
+// Where the frame's style draws its caption.
+QRect frameLabel(const QGroupBox *frame)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+}
+
+int lineEditRoom(const QLineEdit *edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth =
+        edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    return contents.width() - margins.left() - margins.right() - kLineEditMargins;
+}
+
+int comboRoom(const QComboBox *combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    return field.width() - kLineEditMargins;
+}
+
+int styledRoom(const QWidget *control)
+{
+    if (const auto *bevel = qobject_cast<const BevelRadioButton *>(control))
+        return buttonRoom(bevel, QStyle::SE_RadioButtonContents, BevelRadioButton::kBevelWidth);
+    if (const auto *radio = qobject_cast<const QRadioButton *>(control))
+        return buttonRoom(radio, QStyle::SE_RadioButtonContents, 0);
+    if (const auto *check = qobject_cast<const QCheckBox *>(control))
+        return buttonRoom(check, QStyle::SE_CheckBoxContents, 0);
+    if (const auto *push = qobject_cast<const QPushButton *>(control))
+        return buttonRoom(push, QStyle::SE_PushButtonContents, 0);
+    if (const auto *frame = qobject_cast<const QGroupBox *>(control))
+        return frame->width() - 2 * frameLabel(frame).left();
+    if (const auto *edit = qobject_cast<const QLineEdit *>(control))
+        return lineEditRoom(edit);
+    if (const auto *combo = qobject_cast<const QComboBox *>(control))
+        return comboRoom(combo);
+    if (const auto *label = qobject_cast<const QLabel *>(control))
+        return label->contentsRect().width() - 2 * label->margin();
+    return control->width();
+}
+
+// The part of the control, from its left edge, that no later sibling covers along its middle
+// line, where the caption runs; a sibling that only grazes an edge hides none of it.
+int uncoveredWidth(const QWidget *control)
+{
+    const QWidget *container = control->parentWidget();
+    if (!container)
+        return control->width();
+    const QRect captionLine(control->x(), control->geometry().center().y(), control->width(), 1);
+    const QObjectList &siblings = container->children();
+    int uncovered = control->width();
+    for (qsizetype i = siblings.indexOf(control) + 1; i < siblings.size(); ++i) {
+        const auto *sibling = qobject_cast<const QWidget *>(siblings.at(i));
+        if (!sibling || sibling->isHidden() || !sibling->geometry().intersects(captionLine))
+            continue;
+        uncovered = std::min(uncovered, std::max(0, sibling->x() - control->x()));
+    }
+    return uncovered;
+}
+
+} // namespace
+
+int captionRoom(const QWidget *control)
+{
+    return styledRoom(control) - (control->width() - uncoveredWidth(control));
+}
+
+int captionNeed(const QWidget *control, const QStringList &texts)
+{
+    if (const auto *frame = qobject_cast<const QGroupBox *>(control))
+        return frameLabel(frame).width();
+    int need = 0;
+    for (const QString &text : texts)
+        need = std::max(need, control->fontMetrics().horizontalAdvance(text));
+    return need;
+}
+
+} // namespace orvell::ui
