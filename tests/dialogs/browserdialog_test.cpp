@@ -1,0 +1,181 @@
+#include "ui/dialogs/browserdialog.h"
+
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "dialogtest.h"
+#include "settings/batchsettings.h"
+#include "ui/dialogs/fileopen.h"
+#include "ui/dialogs/filesave.h"
+#include "ui/dialogs/logsave.h"
+#include "ui/dialogs/paletteopen.h"
+#include "ui/dialogs/palettesave.h"
+#include "ui/dialogs/windowlook.h"
+
+namespace orvell::ui {
+namespace {
+
+struct DialogCase {
+    const char *name;
+    std::function<std::unique_ptr<BrowserDialog>()> make;
+    QString caption;
+    QColor colour;
+    QSize clientArea;
+    bool hasLabel;
+    bool greenOk;
+    QStringList tabOrder;
+};
+
+template <typename Dialog> std::function<std::unique_ptr<BrowserDialog>()> maker()
+{
+    return [] { return std::make_unique<Dialog>(); };
+}
+
+const QStringList kPanelTabOrder = {"Drive1", "Dir1", "File1", "Text1", "Command1", "Command2"};
+
+const DialogCase kDialogs[] = {
+    {"FileOpen", maker<FileOpen>(), "Select Source File(s):", QColor(192, 255, 192), {305, 264}, true, true,
+     kPanelTabOrder + QStringList{"Command3"}},
+    {"FileSave", maker<FileSave>(), "Select Destination Path:", QColor(255, 192, 192), {303, 206}, false, false,
+     {"Drive1", "Dir1", "File1", "Command2", "Text1", "Command1"}},
+    {"PaletteOpen", maker<PaletteOpen>(), "Load Palette:", QColor(192, 255, 255), {305, 264}, true, true,
+     kPanelTabOrder},
+    {"PaletteSave", maker<PaletteSave>(), "Save Palette As:", QColor(255, 192, 255), {304, 259}, true, true,
+     kPanelTabOrder + QStringList{"PalFmtOption1", "PalFmtOption2", "PalFmtOption3", "ColorSelect", "PalFmtOption4"}},
+    {"LogSave", maker<LogSave>(), "Save Log File As:", QColor(255, 224, 192), {302, 259}, true, false,
+     kPanelTabOrder},
+};
+
+// The settings any dialog writes, to see that a dialog closed through its frame writes none.
+QStringList settingsSnapshot()
+{
+    const settings::BatchSettings &s = settings::batchSettings();
+    return QStringList(s.SourceFiles) + QStringList{s.DestPath,
+                                                    s.PalettePath,
+                                                    s.PaletteName,
+                                                    s.PaletteExt,
+                                                    QString::number(s.PaletteChosen),
+                                                    QString::number(s.PaletteFormat),
+                                                    QString::number(s.PaletteColors),
+                                                    s.LogPath,
+                                                    s.LogName};
+}
+
+QStringList tabChain(QWidget *first, int length)
+{
+    QStringList names;
+    for (QWidget *w = first; names.size() < length; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            names.append(w->objectName());
+    }
+    return names;
+}
+
+class BrowserDialogTest : public test::DialogTest {};
+
+TEST_F(BrowserDialogTest, EachDialogIsAFixedWindowOfItsOwnCentredOnTheScreen)
+{
+    for (const DialogCase &c : kDialogs) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<BrowserDialog> dialog = c.make();
+        EXPECT_EQ(dialog->objectName(), c.name);
+        EXPECT_EQ(dialog->windowTitle(), c.caption);
+        EXPECT_EQ(dialog->palette().color(QPalette::Window), c.colour);
+        EXPECT_EQ(dialog->size(), c.clientArea) << "the given size is the client area";
+        EXPECT_EQ(dialog->minimumSize(), c.clientArea);
+        EXPECT_EQ(dialog->maximumSize(), c.clientArea) << "a fixed dialog frame";
+        const QRect screen = dialog->screen()->geometry();
+        EXPECT_EQ(dialog->pos(), QPoint((screen.width() - c.clientArea.width()) / 2,
+                                        (screen.height() - c.clientArea.height()) / 2));
+        EXPECT_EQ(dialog->font().family(), "DejaVu Sans");
+        EXPECT_EQ(dialog->findChild<QLabel *>("Label1") != nullptr, c.hasLabel);
+        const auto *ok = test::controlOf<QPushButton>(dialog.get(), "Command1");
+        EXPECT_EQ(ok->text(), "OK");
+        EXPECT_EQ(ok->palette().color(QPalette::Button) == QColor(0, 192, 0), c.greenOk);
+        EXPECT_EQ(test::controlOf<QPushButton>(dialog.get(), "Command2")->text(), "Cancel");
+        EXPECT_EQ(test::controlOf<QListWidget>(dialog.get(), "File1")->palette().color(QPalette::Base),
+                  QColor(Qt::white));
+        EXPECT_EQ(tabChain(test::controlOf<QComboBox>(dialog.get(), "Drive1"), int(c.tabOrder.size())), c.tabOrder);
+    }
+}
+
+TEST_F(BrowserDialogTest, EveryCaptionFitsItsControl)
+{
+    for (const DialogCase &c : kDialogs) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<BrowserDialog> dialog = c.make();
+        EXPECT_LE(captionFitScale(dialog.get()), 1.0);
+    }
+}
+
+TEST_F(BrowserDialogTest, OnTheScreenTheListsShowTheFolderAndTheDriveListHasTheFocus)
+{
+    createFile("A.BMP");
+    createFile("B.TIF");
+    for (const DialogCase &c : kDialogs) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<BrowserDialog> dialog = c.make();
+        dialog->start("*.*", "*.*", m_dir.path());
+        test::execWith(*dialog, [&] {
+            EXPECT_EQ(QApplication::focusWidget(), dialog->findChild<QComboBox *>("Drive1"));
+            EXPECT_EQ(test::controlOf<QComboBox>(dialog.get(), "Drive1")->currentText(), "/");
+            EXPECT_EQ(test::folderEntries(test::controlOf<QListWidget>(dialog.get(), "Dir1")).last(),
+                      path("NOMEDIUM"));
+            EXPECT_EQ(test::fileEntries(test::controlOf<QListWidget>(dialog.get(), "File1")),
+                      QStringList({"A.BMP", "B.TIF"}));
+            EXPECT_EQ(test::controlOf<QLineEdit>(dialog.get(), "Text1")->text(), "*.*");
+            if (auto *label = dialog->findChild<QLabel *>("Label1"))
+                EXPECT_EQ(label->text(), path("*.*"));
+            dialog->close();
+        });
+    }
+}
+
+TEST_F(BrowserDialogTest, ClosingThroughTheFrameWritesNothing)
+{
+    createFile("A.BMP");
+    settings::batchSettings().SourceFiles = QStringList{"/earlier/pick.bmp"};
+    settings::batchSettings().PaletteChosen = true;
+    for (const DialogCase &c : kDialogs) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<BrowserDialog> dialog = c.make();
+        dialog->start("*.*", "*.*", driveB());
+        const QStringList before = settingsSnapshot();
+        const int result = test::execWith(*dialog, [&] {
+            QListWidget *files = test::controlOf<QListWidget>(dialog.get(), "File1");
+            test::typeAndEnter(test::controlOf<QLineEdit>(dialog.get(), "Text1"), m_dir.path());
+            test::clickEntry(files, 0);
+            dialog->close();
+        });
+        EXPECT_EQ(result, QDialog::Rejected);
+        EXPECT_EQ(settingsSnapshot(), before);
+        EXPECT_TRUE(m_boxes.empty());
+    }
+}
+
+TEST_F(BrowserDialogTest, AFolderThatCannotBeReadGivesWayToTheNearestOneAbove)
+{
+    createDir("pics");
+    settings::batchSettings().SourcePath = path("pics/gone/deeper/");
+    FileOpen dialog;
+    test::execWith(dialog, [&] {
+        EXPECT_EQ(test::controlOf<QListWidget>(&dialog, "File1")->count(), 0);
+        EXPECT_EQ(test::controlOf<QLabel>(&dialog, "Label1")->text(), path("pics/*.*"));
+        dialog.close();
+    });
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+} // namespace
+} // namespace orvell::ui

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+#include "platform/drives.h"
+#include "platform/folderlisting.h"
+#include "platform/messagebox.h"
+#include "support/tempfolder.h"
+
+class QComboBox;
+class QDialog;
+class QLineEdit;
+class QListWidget;
+
+namespace orvell::test {
+
+/// A fixture for the file dialogs: a temporary folder, the settings the dialogs use at known
+/// values, message boxes recorded, and three drives: the root, a volume "DRIVEB" and a volume
+/// "NOMEDIUM" that cannot be read, both inside the temporary folder. The teardown fails when a
+/// window is left open.
+class DialogTest : public TempFolderTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// The roots of the two volumes, ending with the separator.
+    QString driveB() const;
+    QString driveWithoutMedium() const;
+
+    std::vector<platform::MessageRecord> m_boxes;
+
+private:
+    platform::MessageBoxHandler m_previousBoxes;
+    platform::DriveLister m_previousDrives;
+    platform::FolderReader m_previousReader;
+};
+
+/// Shows the dialog modally, runs the steps once it is the active modal window and returns what
+/// exec() returned. Fails when the dialog never becomes modal or is still open after the steps.
+int execWith(QDialog &dialog, const std::function<void()> &steps);
+
+/// A control of a window by its name; fails the test when there is none.
+template <typename Control> Control *controlOf(const QWidget *window, const char *name)
+{
+    auto *control = window->findChild<Control *>(QString::fromUtf8(name));
+    EXPECT_NE(control, nullptr) << "no control " << name;
+    return control;
+}
+
+void clickEntry(QListWidget *list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void doubleClickEntry(QListWidget *list, int row);
+/// Replaces the box's text as a user types it, then presses Enter.
+void typeAndEnter(QLineEdit *box, const QString &text);
+void pressEnter(QWidget *control);
+/// Picks the drive from the drive list's drop-down, as a user does.
+void chooseDrive(QComboBox *drives, const QString &drive);
+
+/// The full paths of a folder list's entries.
+QStringList folderEntries(const QListWidget *folderList);
+QStringList fileEntries(const QListWidget *fileList);
+QList<int> marks(const QListWidget *fileList);
+
+} // namespace orvell::test

@@ -1,0 +1,104 @@
+#include "folderlist.h"
+
+#include <QKeyEvent>
+#include <QStyle>
+
+#include "platform/drives.h"
+#include "platform/folderlisting.h"
+#include "platform/paths.h"
+
+namespace orvell::ui {
+
+namespace {
+
+constexpr int kFolderRole = Qt::UserRole;
+
+} // namespace
+
+FolderList::FolderList(const QStringList &drives, QWidget *parent)
+    : QListWidget(parent)
+    , m_drives(drives)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::itemDoubleClicked, this, &FolderList::openHighlighted);
+}
+
+platform::SystemError FolderList::setOpenFolder(const QString &folder)
+{
+    if (folder == m_openFolder)
+        return {};
+    const platform::FolderListing listing = platform::readFolder(folder);
+    if (listing.error.failed())
+        return listing.error;
+    m_openFolder = folder;
+    showEntries(listing.folders);
+    emit openFolderChanged();
+    return {};
+}
+
+QStringList FolderList::entries() const
+{
+    QStringList folders;
+    for (int row = 0; row < count(); ++row)
+        folders.append(item(row)->data(kFolderRole).toString());
+    return folders;
+}
+
+QString FolderList::highlightedFolder() const
+{
+    return currentItem() ? currentItem()->data(kFolderRole).toString() : QString();
+}
+
+void FolderList::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        openHighlighted();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void FolderList::openHighlighted()
+{
+    const QString folder = highlightedFolder();
+    if (folder.isEmpty())
+        return;
+    if (const platform::SystemError failure = setOpenFolder(folder); failure.failed())
+        emit openFailed(failure);
+}
+
+void FolderList::showEntries(const QStringList &subFolders)
+{
+    clear();
+    const QStringList path = pathDownTo(m_openFolder);
+    for (int depth = 0; depth < path.size(); ++depth) {
+        const QString text = depth == 0 ? path[depth] : platform::splitAtLastSeparator(path[depth]).name;
+        addEntry(path[depth], text, depth, true);
+    }
+    for (const QString &name : subFolders)
+        addEntry(platform::joinPath(m_openFolder, name), name, path.size(), false);
+    setCurrentRow(path.size() - 1);
+}
+
+QStringList FolderList::pathDownTo(const QString &folder) const
+{
+    const QString root = platform::driveOf(folder, m_drives);
+    QStringList path{root};
+    QString walked = root;
+    for (const QString &part : folder.mid(root.size()).split(platform::pathSeparator(), Qt::SkipEmptyParts)) {
+        walked = platform::joinPath(walked, part);
+        path.append(walked);
+    }
+    return path;
+}
+
+void FolderList::addEntry(const QString &folder, const QString &text, int depth, bool open)
+{
+    // Indented by depth, as a tree is drawn, with the open folders' icon on the path down.
+    const QIcon icon = style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon);
+    auto *entry = new QListWidgetItem(icon, QString(2 * depth, u' ') + text, this);
+    entry->setData(kFolderRole, folder);
+}
+
+} // namespace orvell::ui
