@@ -2,8 +2,11 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 2
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench compare package fuzz clean
 
 deps:
 	bash scripts/install-deps
@@ -22,6 +25,25 @@ test: build
 
 bench: build
 	$(BUILD)/bench/orvell_bench
+
+# imk against GraphicsMagick, ImageMagick, pngquant and djpeg on the test photos: one Markdown table.
+compare: build
+	python3 bench/compare-peers --build $(BUILD)
+
+# The Debian package orvell_VERSION_ARCH.deb, in $(BUILD).
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Fuzzes imkLoad for FUZZ_SECONDS, seeded from the test pictures; findings land in
+# $(FUZZ_BUILD)/findings, new inputs in $(FUZZ_BUILD)/corpus.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DORVELL_FUZZ=ON -DBUILD_TESTING=OFF -DORVELL_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target orvell_fuzz_imkload
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/findings
+	$(FUZZ_BUILD)/fuzz/orvell_fuzz_imkload -max_total_time=$(FUZZ_SECONDS) -fork=$(FUZZ_JOBS) \
+	    -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -timeout=20 -rss_limit_mb=5120 \
+	    -malloc_limit_mb=2816 -max_len=262144 -artifact_prefix=$(FUZZ_BUILD)/findings/ \
+	    $(FUZZ_BUILD)/corpus tests/data/images tests/data/malformed
 
 clean:
 	rm -rf $(BUILD)

@@ -2,10 +2,12 @@
 //
 //   imk info FILE
 //   imk convert IN OUT --format CODE [--compress N] [--grey] [--colors N [--dither]] [--palette PALFILE]
+//   imk psnr REFERENCE RESULT      prints the plain and the blurred PSNR in dB
 
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 
 #include "kit/imk.h"
 #include "kit/kiterror.h"
+#include "picturequality.h"
 
 using namespace orvell::kit;
 
@@ -26,7 +29,8 @@ int usage()
 {
     std::fputs("usage: imk info FILE\n"
                "       imk convert IN OUT --format CODE [--compress N] [--grey]\n"
-               "                   [--colors N [--dither]] [--palette PALFILE]\n",
+               "                   [--colors N [--dither]] [--palette PALFILE]\n"
+               "       imk psnr REFERENCE RESULT\n",
                stderr);
     return kUsageError;
 }
@@ -47,8 +51,8 @@ std::size_t colourCount(const Picture &picture)
     std::vector<bool> seen(std::size_t(1) << 24);
     std::size_t count = 0;
     for (std::size_t i = 0; i + 2 < picture.pixels.size(); i += 3) {
-        const std::size_t key = (std::size_t(picture.pixels[i]) << 16) | (std::size_t(picture.pixels[i + 1]) << 8) |
-                                picture.pixels[i + 2];
+        const std::size_t key = (std::size_t(picture.pixels[i]) << 16) |
+                                (std::size_t(picture.pixels[i + 1]) << 8) | picture.pixels[i + 2];
         if (!seen[key]) {
             seen[key] = true;
             ++count;
@@ -62,6 +66,15 @@ int info(const QString &path)
     const PictureRef picture(imkLoad(path, 0, 0));
     const Picture &p = picture.picture();
     std::printf("%dx%d %d %zu\n", p.width, p.height, p.bitsPerPixel, colourCount(p));
+    return 0;
+}
+
+int comparePictures(const QString &referencePath, const QString &resultPath)
+{
+    const PictureRef reference(imkLoad(referencePath, 0, 0));
+    const PictureRef result(imkLoad(resultPath, 0, 0));
+    std::printf("%.3f %.3f\n", orvell::bench::psnr(reference.picture(), result.picture()),
+                orvell::bench::blurredPsnr(reference.picture(), result.picture()));
     return 0;
 }
 
@@ -144,12 +157,17 @@ int main(int argc, char **argv)
     try {
         if (command == "info" && argc == 3)
             return info(QString::fromLocal8Bit(argv[2]));
+        if (command == "psnr" && argc == 4)
+            return comparePictures(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
         if (command == "convert") {
             const auto options = parseConvert(argc, argv);
             return options ? convert(*options) : usage();
         }
     } catch (const KitError &error) {
         std::fprintf(command == "info" ? stdout : stderr, "%d %s\n", error.number(), error.what());
+        return 1;
+    } catch (const std::invalid_argument &error) {
+        std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
     return usage();

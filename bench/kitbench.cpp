@@ -1,19 +1,30 @@
-// Benchmarks of the kit's operations on real photos, with GraphicsMagick's own quantiser beside
-// them as the reference; PSNR against the 24-bit picture is reported as a counter.
+// Benchmarks of the kit's kernels on real photos (1 MP and 14.7 MP), each with GraphicsMagick's
+// nearest equivalent beside it in the same binary; PSNR against the 24-bit picture is a counter.
 
-#include <cmath>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <Magick++.h>
 #include <benchmark/benchmark.h>
 
+#include "kit/codec.h"
+#include "kit/colourhistogram.h"
+#include "kit/dither.h"
+#include "kit/greyscale.h"
 #include "kit/imk.h"
-#include "kit/scale.h"
+#include "kit/magickdecoder.h"
+#include "kit/paletterefine.h"
+#include "kit/parallel.h"
+#include "kit/reducecolours.h"
+#include "kit/remap.h"
+#include "kit/wuquantiser.h"
+#include "picturequality.h"
 
 using namespace orvell::kit;
 
@@ -21,34 +32,19 @@ namespace {
 
 constexpr int kColours = 236;
 
-// The photos: a 1-megapixel one as it is, and the 14.7-megapixel one scaled to 12 megapixels.
-enum PhotoSize { k1MP = 1, k12MP = 12 };
+// The photos, by their size in megapixels (rounded): 1280 × 800 and 5120 × 2880.
+enum PhotoSize { k1MP = 1, k15MP = 15 };
 
-QString photoPath(const char *name)
+QString photoFile(PhotoSize size)
 {
-    return QStringLiteral(ORVELL_PHOTOS "/") + QString::fromLatin1(name);
+    return QStringLiteral(ORVELL_PHOTOS "/") + (size == k1MP ? QStringLiteral("EveningGlow-1280x800.jpg")
+                                                             : QStringLiteral("Volna-5120x2880.jpg"));
 }
 
 QTemporaryDir &scratchFolder()
 {
     static QTemporaryDir folder;
     return folder;
-}
-
-// The JPEG file of a photo size, written once.
-QString photoFile(PhotoSize size)
-{
-    if (size == k1MP)
-        return photoPath("EveningGlow-1280x800.jpg");
-    static const QString twelve = [] {
-        const PictureRef big(imkLoad(photoPath("Volna-5120x2880.jpg"), 0, 0));
-        const PictureRef scaled(imkInit(24, 4240, 2832, 0));
-        stretchInto(big.picture(), mutablePictureOf(scaled.handle()), {0, 0, 4240, 2832});
-        const QString path = QDir(scratchFolder().path()).filePath("photo12mp.jpg");
-        imkStore(path, scaled.handle(), 7, 92);
-        return path;
-    }();
-    return twelve;
 }
 
 const PictureRef &photo(PhotoSize size)
@@ -60,128 +56,292 @@ const PictureRef &photo(PhotoSize size)
     return found->second;
 }
 
-double psnr(const std::uint8_t *original, const std::uint8_t *result, std::size_t bytes)
+const Picture &photoPicture(benchmark::State &state)
 {
-    double squares = 0;
-    for (std::size_t i = 0; i < bytes; ++i) {
-        const double d = double(original[i]) - double(result[i]);
-        squares += d * d;
+    return photo(PhotoSize(state.range(0))).picture();
+}
+
+// The photo's 236-colour palette, as imkReduceColors makes it.
+const PictureRef &photoPalette(PhotoSize size)
+{
+    static std::map<int, PictureRef> palettes;
+    auto found = palettes.find(size);
+    if (found == palettes.end())
+        found = palettes.emplace(size, PictureRef(imkReduceColors(photo(size).handle(), kColours, 1, 0, 1)))
+                    .first;
+    return found->second;
+}
+
+std::vector<std::uint8_t> fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    const QByteArray bytes = file.readAll();
+    return {bytes.begin(), bytes.end()};
+}
+
+Magick::Image magickImage(const Picture &picture)
+{
+    return Magick::Image(unsigned(picture.width), unsigned(picture.height), "RGB", Magick::CharPixel,
+                         picture.pixels.data());
+}
+
+Picture pictureOfImage(Magick::Image &image)
+{
+    Picture picture = makeTrueColour(int(image.columns()), int(image.rows()), {});
+    image.write(0, 0, image.columns(), image.rows(), "RGB", Magick::CharPixel, picture.pixels.data());
+    return picture;
+}
+
+// The photo's 236-colour palette as a one-row image, the way GraphicsMagick takes a map.
+Magick::Image paletteImage(PhotoSize size)
+{
+    const Palette &palette = photoPalette(size).picture().palette;
+    Picture strip = makeTrueColour(int(palette.size()), 1, {});
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        strip.pixels[3 * i] = palette[i].r;
+        strip.pixels[3 * i + 1] = palette[i].g;
+        strip.pixels[3 * i + 2] = palette[i].b;
     }
-    const double mse = squares / double(bytes);
-    return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+    return magickImage(strip);
 }
 
-double psnrOf(const Picture &original, const Picture &result)
+void setCounters(benchmark::State &state, const Picture &original, const Picture *result = nullptr)
 {
-    std::vector<std::uint8_t> rgb(result.pixelCount() * 3);
-    for (int y = 0, i = 0; y < result.height; ++y)
-        for (int x = 0; x < result.width; ++x, i += 3) {
-            const Rgb c = result.colourAt(x, y);
-            rgb[std::size_t(i)] = c.r;
-            rgb[std::size_t(i) + 1] = c.g;
-            rgb[std::size_t(i) + 2] = c.b;
-        }
-    return psnr(original.pixels.data(), rgb.data(), rgb.size());
+    state.counters["MP/s"] = benchmark::Counter(double(original.pixelCount()) / 1e6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+    if (result)
+        state.counters["PSNR"] = orvell::bench::psnr(original, *result);
 }
 
-void setPixelCounters(benchmark::State &state, const Picture &picture)
+// A fresh copy of the image for each iteration, made outside the timing.
+template <typename Step>
+Magick::Image timeOnMagickCopies(benchmark::State &state, const Magick::Image &original, Step step)
 {
-    state.counters["MP/s"] =
-        benchmark::Counter(double(picture.pixelCount()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    Magick::Image image;
+    for (auto _ : state) {
+        state.PauseTiming();
+        image = original;
+        image.modifyImage();
+        state.ResumeTiming();
+        step(image);
+    }
+    return image;
 }
 
-void BM_Load(benchmark::State &state)
+void BM_LoadJpeg(benchmark::State &state)
 {
     const QString file = photoFile(PhotoSize(state.range(0)));
-    for (auto _ : state) {
-        PictureRef picture(imkLoad(file, 0, 0));
-        benchmark::DoNotOptimize(picture.handle());
-    }
-    setPixelCounters(state, photo(PhotoSize(state.range(0))).picture());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodePicture(file));
+    setCounters(state, photoPicture(state));
 }
 
+void BM_GraphicsMagickLoadJpeg(benchmark::State &state)
+{
+    const QString file = photoFile(PhotoSize(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodePictureBytes(fileBytes(file)));
+    setCounters(state, photoPicture(state));
+}
+
+void BM_Histogram(benchmark::State &state)
+{
+    const Picture &picture = photoPicture(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buildColourHistogram(picture, kWuHistogramBits));
+    setCounters(state, picture);
+}
+
+// The photo's histogram, built once a size.
+const ColourHistogram &photoHistogram(benchmark::State &state)
+{
+    static std::map<std::int64_t, ColourHistogram> histograms;
+    auto found = histograms.find(state.range(0));
+    if (found == histograms.end())
+        found =
+            histograms.emplace(state.range(0), buildColourHistogram(photoPicture(state), kWuHistogramBits))
+                .first;
+    return found->second;
+}
+
+void BM_WuPalette(benchmark::State &state)
+{
+    const ColourHistogram &histogram = photoHistogram(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(wuPalette(histogram, kColours));
+    setCounters(state, photoPicture(state));
+}
+
+// range(1) 0: the passes over the histogram from Wu's palette; 1: the pass over the pixels after them.
+void BM_RefinePalette(benchmark::State &state)
+{
+    const ColourHistogram &histogram = photoHistogram(state);
+    const Palette seed = wuPalette(histogram, kColours);
+    const Palette refined = refinePalette(histogram, seed);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(state.range(1) ? refinePaletteOnPixels(photoPicture(state), refined)
+                                                : refinePalette(histogram, seed));
+    setCounters(state, photoPicture(state));
+}
+
+void BM_PaletteMapping(benchmark::State &state)
+{
+    const Picture &picture = photoPicture(state);
+    const Palette &palette = photoPalette(PhotoSize(state.range(0))).picture().palette;
+    Picture result;
+    for (auto _ : state)
+        result = state.range(1) ? ditherToPalette(picture, palette) : mapToPalette(picture, palette);
+    setCounters(state, picture, &result);
+}
+
+// The whole of imkReduceColors: histogram, Wu's cut, refinement, then mapping or dithering.
 void BM_Reduce(benchmark::State &state)
 {
     const PictureRef &source = photo(PhotoSize(state.range(0)));
-    const int dither = int(state.range(1));
     PictureRef result;
     for (auto _ : state)
-        result.reset(imkReduceColors(source.handle(), kColours, 1, dither, 1));
-    state.counters["PSNR"] = psnrOf(source.picture(), result.picture());
-    setPixelCounters(state, source.picture());
+        result.reset(imkReduceColors(source.handle(), kColours, 1, int(state.range(1)), 1));
+    setCounters(state, source.picture(), &result.picture());
+}
+
+// The same on one thread and on all, for the gain of the threads.
+void BM_ReduceThreads(benchmark::State &state)
+{
+    const Picture &picture = photoPicture(state);
+    const int threads = state.range(1) == 0 ? defaultThreadCount() : int(state.range(1));
+    Picture result;
+    for (auto _ : state)
+        result = reduceColours(picture, kColours, true, threads);
+    setCounters(state, picture, &result);
+}
+
+void BM_GraphicsMagickQuantize(benchmark::State &state)
+{
+    const Picture &picture = photoPicture(state);
+    Magick::Image image = timeOnMagickCopies(state, magickImage(picture), [&](Magick::Image &copy) {
+        copy.quantizeColors(kColours);
+        copy.quantizeDither(state.range(1) != 0);
+        copy.quantize();
+    });
+    const Picture result = pictureOfImage(image);
+    setCounters(state, picture, &result);
 }
 
 void BM_Remap(benchmark::State &state)
 {
     const PictureRef &source = photo(PhotoSize(state.range(0)));
-    const PictureRef palette(imkReduceColors(source.handle(), kColours, 1, 0, 1));
+    const PictureRef &palette = photoPalette(PhotoSize(state.range(0)));
     PictureRef result;
     for (auto _ : state)
         result.reset(imkForcePal(source.handle(), palette.handle()));
-    state.counters["PSNR"] = psnrOf(source.picture(), result.picture());
-    setPixelCounters(state, source.picture());
+    setCounters(state, source.picture(), &result.picture());
+}
+
+void BM_GraphicsMagickMap(benchmark::State &state)
+{
+    const Picture &picture = photoPicture(state);
+    const Magick::Image palette = paletteImage(PhotoSize(state.range(0)));
+    Magick::Image image = timeOnMagickCopies(state, magickImage(picture),
+                                             [&](Magick::Image &copy) { copy.map(palette, true); });
+    const Picture result = pictureOfImage(image);
+    setCounters(state, picture, &result);
+}
+
+void BM_GreyScale(benchmark::State &state)
+{
+    const PictureRef &source = photo(PhotoSize(state.range(0)));
+    for (auto _ : state) {
+        PictureRef grey(imkGrayScale(source.handle()));
+        benchmark::DoNotOptimize(grey.handle());
+    }
+    setCounters(state, source.picture());
+}
+
+void BM_GraphicsMagickGreyScale(benchmark::State &state)
+{
+    const Picture &picture = photoPicture(state);
+    (void)timeOnMagickCopies(state, magickImage(picture),
+                             [](Magick::Image &copy) { copy.type(Magick::GrayscaleType); });
+    setCounters(state, picture);
 }
 
 void BM_StoreBmp(benchmark::State &state)
 {
     const PictureRef &source = photo(PhotoSize(state.range(0)));
-    const PictureRef reduced(imkReduceColors(source.handle(), kColours, 1, 0, 1));
+    const PictureRef &reduced = photoPalette(PhotoSize(state.range(0)));
     const QString path = QDir(scratchFolder().path()).filePath("out.bmp");
     for (auto _ : state)
-        imkStore(path, state.range(1) ? reduced.handle() : source.handle(), 3, 0);
-    setPixelCounters(state, source.picture());
+        imkStore(path, state.range(1) ? reduced.handle() : source.handle(), kFormatBmp, 0);
+    setCounters(state, source.picture());
 }
 
-// GraphicsMagick's own quantiser on the same decoded picture, as the reference.
-void BM_GraphicsMagickQuantize(benchmark::State &state)
+void BM_GraphicsMagickStoreBmp(benchmark::State &state)
 {
-    const PictureRef &source = photo(PhotoSize(state.range(0)));
-    const Picture &picture = source.picture();
-    Magick::Image original(unsigned(picture.width), unsigned(picture.height), "RGB", Magick::CharPixel,
-                           picture.pixels.data());
-    Magick::Image result;
-    for (auto _ : state) {
-        state.PauseTiming();
-        result = original;
-        result.modifyImage();
-        state.ResumeTiming();
-        result.quantizeColors(kColours);
-        result.quantizeDither(state.range(1) != 0);
-        result.quantize();
+    const Picture &picture = photoPicture(state);
+    Magick::Image image = magickImage(picture);
+    if (state.range(1)) {
+        image.map(paletteImage(PhotoSize(state.range(0))), false);
+        image.type(Magick::PaletteType);
     }
-    std::vector<std::uint8_t> rgb(picture.pixelCount() * 3);
-    result.write(0, 0, unsigned(picture.width), unsigned(picture.height), "RGB", Magick::CharPixel, rgb.data());
-    state.counters["PSNR"] = psnr(picture.pixels.data(), rgb.data(), rgb.size());
-    setPixelCounters(state, picture);
+    image.magick("BMP");
+    const std::string path = QDir(scratchFolder().path()).filePath("magick.bmp").toStdString();
+    for (auto _ : state)
+        image.write(path);
+    setCounters(state, picture);
 }
 
 void photoSizes(benchmark::internal::Benchmark *b)
 {
-    b->ArgNames({"MP"})->Arg(k1MP)->Arg(k12MP)->Unit(benchmark::kMillisecond);
+    b->ArgNames({"MP"})->Arg(k1MP)->Arg(k15MP)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-void photoSizesAndFlag(benchmark::internal::Benchmark *b, const char *flag)
+void photoSizesAnd(benchmark::internal::Benchmark *b, const char *name, std::vector<std::int64_t> values)
 {
-    b->ArgNames({"MP", flag})->ArgsProduct({{k1MP, k12MP}, {0, 1}})->Unit(benchmark::kMillisecond);
+    b->ArgNames({"MP", name})
+        ->ArgsProduct({{k1MP, k15MP}, values})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 void withDither(benchmark::internal::Benchmark *b)
 {
-    photoSizesAndFlag(b, "dither");
+    photoSizesAnd(b, "dither", {0, 1});
+}
+
+void onPixels(benchmark::internal::Benchmark *b)
+{
+    photoSizesAnd(b, "pixels", {0, 1});
 }
 
 void withPalette(benchmark::internal::Benchmark *b)
 {
-    photoSizesAndFlag(b, "palettised");
+    photoSizesAnd(b, "palettised", {0, 1});
+}
+
+void withThreads(benchmark::internal::Benchmark *b)
+{
+    photoSizesAnd(b, "threads", {1, 0}); // 0: all the machine's
 }
 
 } // namespace
 
-BENCHMARK(BM_Load)->Apply(photoSizes);
+BENCHMARK(BM_LoadJpeg)->Apply(photoSizes);
+BENCHMARK(BM_GraphicsMagickLoadJpeg)->Apply(photoSizes);
+BENCHMARK(BM_Histogram)->Apply(photoSizes);
+BENCHMARK(BM_WuPalette)->Apply(photoSizes);
+BENCHMARK(BM_RefinePalette)->Apply(onPixels);
+BENCHMARK(BM_PaletteMapping)->Apply(withDither);
 BENCHMARK(BM_Reduce)->Apply(withDither);
 BENCHMARK(BM_GraphicsMagickQuantize)->Apply(withDither);
+BENCHMARK(BM_ReduceThreads)->Apply(withThreads);
 BENCHMARK(BM_Remap)->Apply(photoSizes);
+BENCHMARK(BM_GraphicsMagickMap)->Apply(photoSizes);
+BENCHMARK(BM_GreyScale)->Apply(photoSizes);
+BENCHMARK(BM_GraphicsMagickGreyScale)->Apply(photoSizes);
 BENCHMARK(BM_StoreBmp)->Apply(withPalette);
+BENCHMARK(BM_GraphicsMagickStoreBmp)->Apply(withPalette);
 
 int main(int argc, char **argv)
 {

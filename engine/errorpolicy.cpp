@@ -1,12 +1,13 @@
 #include "errorpolicy.h"
 
+#include <exception>
 #include <new>
 
 #include <QCheckBox>
 
-#include "engine/runframe.h"
 #include "engine/reportstatus.h"
 #include "engine/runfailure.h"
+#include "engine/runframe.h"
 #include "kit/kiterror.h"
 #include "platform/messagebox.h"
 
@@ -32,6 +33,9 @@ StepOutcome underRunPolicy(const std::function<void()> &step, QCheckBox *haltChe
         return StepOutcome::SkipPicture;
     } catch (const std::bad_alloc &) {
         reportError(QStringLiteral("Out of memory"));
+        return StepOutcome::SkipPicture;
+    } catch (const std::exception &failure) {
+        reportError(QString::fromLocal8Bit(failure.what()));
         return StepOutcome::SkipPicture;
     }
     return StepOutcome::Continue;

@@ -21,8 +21,7 @@ void askForLogFile()
 {
     const settings::BatchSettings &s = settings::batchSettings();
     ui::LogSave dialog(panelControls().window);
-    dialog.start(s.LogName, QStringLiteral("*.*"), s.LogPath);
-    dialog.exec();
+    dialog.runModal(s.LogName, QStringLiteral("*.*"), s.LogPath);
 }
 
 void repaintMainWindow()
@@ -31,22 +30,23 @@ void repaintMainWindow()
         window->repaint();
 }
 
-void writeHeader()
-{
-    const settings::BatchSettings &s = settings::batchSettings();
-    writeSessionLogLine(QStringLiteral("Batch session started: ") + platform::nowText());
-    writeSessionLogLine(QStringLiteral("Source Path = ") + s.SourcePath);
-    writeSessionLogLine(QStringLiteral("Destination Path = ") + s.DestPath);
-}
-
 void reportLogNotCreated(const QString &reason)
 {
-    platform::showMessageBox(QStringLiteral("Cannot create the log file ") + settings::batchSettings().LogFile +
-                                 QStringLiteral(": ") + reason + QStringLiteral(".\rThe run goes on without a log."),
+    platform::showMessageBox(QStringLiteral("Cannot create the log file ") +
+                                 settings::batchSettings().LogFile + QStringLiteral(": ") + reason +
+                                 QStringLiteral(".\rThe run goes on without a log."),
                              platform::MessageIcon::Exclamation, QStringLiteral("LOG ERROR:"));
 }
 
 } // namespace
+
+bool writeLogHeader(QString *reason)
+{
+    const settings::BatchSettings &s = settings::batchSettings();
+    return writeSessionLogLine(QStringLiteral("Batch session started: ") + platform::nowText(), reason) &&
+           writeSessionLogLine(QStringLiteral("Source Path = ") + s.SourcePath, reason) &&
+           writeSessionLogLine(QStringLiteral("Destination Path = ") + s.DestPath, reason);
+}
 
 void OpenLog()
 {
@@ -57,13 +57,13 @@ void OpenLog()
     askForLogFile();
     repaintMainWindow();
     s.LogFile = platform::joinPath(s.LogPath, s.LogName);
+    // A log whose header cannot be written is as unusable as one never created.
     QString reason;
-    if (!createSessionLog(s.LogFile, &reason)) {
+    if (!createSessionLog(s.LogFile, &reason) || !writeLogHeader(&reason)) {
+        closeSessionLog();
         s.LogChannel = 0;
         reportLogNotCreated(reason);
-        return;
     }
-    writeHeader();
 }
 
 void CloseLog()

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QString>
+
 namespace orvell::engine {
 
 /// When KeepLog is set: asks for the log file with the log file dialog, then starts a fresh
 /// session log at LogPath and LogName with its three header lines. A log that cannot be created
 /// is reported in a message box and the run goes on without one.
 void OpenLog();
+
+/// Writes the three header lines of a session log just created; false when they cannot be
+/// written, with the reason in `reason`, and the log is then closed.
+bool writeLogHeader(QString *reason = nullptr);
 
 /// Closes the session log.
 void CloseLog();

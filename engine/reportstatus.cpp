@@ -1,5 +1,7 @@
 #include "reportstatus.h"
 
+#include <utility>
+
 #include <QLineEdit>
 
 #include "engine/panelcontrols.h"
@@ -10,10 +12,18 @@ namespace orvell::engine {
 
 namespace {
 
+StatusObserver &statusObserver()
+{
+    static StatusObserver observer;
+    return observer;
+}
+
 void showOnStatusLine(const QString &text)
 {
     if (QLineEdit *box = panelControls().StatusBox)
         box->setText(text);
+    if (statusObserver())
+        statusObserver()(text);
 }
 
 } // namespace
@@ -42,6 +52,11 @@ void report(const QString &message)
 void reportError(const QString &text)
 {
     report(QStringLiteral("ERROR: ") + text);
+}
+
+StatusObserver setStatusObserver(StatusObserver observer)
+{
+    return std::exchange(statusObserver(), std::move(observer));
 }
 
 } // namespace orvell::engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 namespace orvell::engine {
@@ -12,5 +14,11 @@ void report(const QString &message);
 
 /// Reports a failure as "ERROR: " followed by its text.
 void reportError(const QString &text);
+
+using StatusObserver = std::function<void(const QString &)>;
+
+/// Sets a function that sees every text ReportStatus puts on the status line (the headless
+/// command prints them); an empty function removes it. Returns the one it replaces.
+StatusObserver setStatusObserver(StatusObserver observer);
 
 } // namespace orvell::engine

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 
 #include "engine/errorpolicy.h"
@@ -30,6 +31,13 @@ QStringList &pendingSources()
     return paths;
 }
 
+// Kept in comparable form, so a long run checks each store in constant time.
+QSet<QString> &protectedSources()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
 QString comparablePath(const QString &path)
 {
     const QFileInfo info(path);
@@ -44,6 +52,19 @@ bool replacesPendingSource(const QString &path)
         if (comparablePath(source) == target)
             return true;
     return false;
+}
+
+// Why the store must not replace the file at the path; empty when it may.
+QString refusalOfStore(const QString &path)
+{
+    // A store that creates a new file cannot replace any source.
+    if (!QFileInfo::exists(path))
+        return {};
+    if (replacesPendingSource(path))
+        return QStringLiteral(" is a source picture still to be rendered");
+    if (protectedSources().contains(comparablePath(path)))
+        return QStringLiteral(" would replace a source picture");
+    return {};
 }
 
 QString outputName()
@@ -61,8 +82,8 @@ void store(const QString &path)
 {
     const settings::BatchSettings &s = settings::batchSettings();
     report(QStringLiteral("Saving ") + s.OutName);
-    if (replacesPendingSource(path))
-        throw RunFailure(QStringLiteral("Not saved: ") + s.OutName + QStringLiteral(" is a source picture still to be rendered"));
+    if (const QString reason = refusalOfStore(path); !reason.isEmpty())
+        throw RunFailure(QStringLiteral("Not saved: ") + s.OutName + reason);
     kit::imkStore(path, panelControls().PictureFrame->image(), s.FormatCode, s.CompressCode);
 }
 
@@ -77,6 +98,13 @@ QString serialText(qint64 number)
 void setPendingSources(const QStringList &paths)
 {
     pendingSources() = paths;
+}
+
+void setProtectedSources(const QStringList &paths)
+{
+    protectedSources().clear();
+    for (const QString &source : paths)
+        protectedSources().insert(comparablePath(source));
 }
 
 void SaveImage()

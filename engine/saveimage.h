@@ -15,4 +15,8 @@ QString serialText(qint64 number);
 /// one of them before its turn; an empty list allows every store.
 void setPendingSources(const QStringList &paths);
 
+/// Files no store of the run may replace at all, the current source included (the headless
+/// command protects its inputs unless told otherwise); empty, as for the window, by default.
+void setProtectedSources(const QStringList &paths);
+
 } // namespace orvell::engine

@@ -44,8 +44,15 @@ bool writeSessionLogLine(const QString &line, QString *error)
     if (!openLog())
         return false;
     const QByteArray bytes = line.toUtf8() + "\r\n";
-    if (openLog()->write(bytes) != bytes.size()) {
+    const qint64 start = openLog()->pos();
+    const qint64 written = openLog()->write(bytes);
+    if (written != bytes.size()) {
+        // Qt names the reason only when nothing of a write got through: the rest tells it.
+        if (written > 0)
+            openLog()->write(bytes.mid(written));
         setError(error, openLog()->errorString());
+        // A line cut short by a full disk is taken back, so the log ends with its last whole line.
+        openLog()->resize(start);
         closeSessionLog();
         return false;
     }

@@ -1,12 +1,16 @@
 #include "codec.h"
 
 #include <new>
+#include <optional>
+#include <utility>
 
 #include <QFile>
 #include <QFileInfo>
 
 #include "kit/atomicfile.h"
 #include "kit/bmpwriter.h"
+#include "kit/formatsniffer.h"
+#include "kit/jpegdecoder.h"
 #include "kit/kiterror.h"
 #include "kit/limits.h"
 #include "kit/magickdecoder.h"
@@ -108,7 +112,13 @@ bool knownFormat(int formatCode)
 Picture decodePicture(const QString &path)
 {
     try {
-        return decodePictureBytes(readFileBytes(path));
+        std::vector<std::uint8_t> bytes = readFileBytes(path);
+        // JPEG is most of what a batch reads; libjpeg-turbo itself decodes it in a fraction of
+        // GraphicsMagick's time and memory. Whatever it declines goes the general way.
+        if (sniffFormat(bytes) == SourceFormat::Jpeg)
+            if (std::optional<Picture> picture = decodeJpeg(bytes))
+                return std::move(*picture);
+        return decodePictureBytes(std::move(bytes));
     } catch (const std::bad_alloc &) {
         throw KitError(KitErrorCode::OutOfMemory);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/parallel.h"
 #include "kit/picture.h"
 
 #include <cstddef>
@@ -37,7 +38,9 @@ struct ColourHistogram {
     }
 };
 
-/// The histogram of a 24-bit picture on a 5- or 6-bit-a-channel grid, built in one pass.
-[[nodiscard]] ColourHistogram buildColourHistogram(const Picture &rgb24, int bitsPerChannel);
+/// The histogram of a 24-bit picture on a 5- or 6-bit-a-channel grid, by up to `threads` threads
+/// (the result is the same for any number).
+[[nodiscard]] ColourHistogram buildColourHistogram(const Picture &rgb24, int bitsPerChannel,
+                                                   int threads = defaultThreadCount());
 
 } // namespace orvell::kit

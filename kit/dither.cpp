@@ -37,7 +37,8 @@ int errorLimit(const Palette &palette)
     for (std::size_t i = 0; i < palette.size(); ++i) {
         int nearest = -1;
         for (std::size_t j = 0; j < palette.size(); ++j) {
-            const int dr = palette[i].r - palette[j].r, dg = palette[i].g - palette[j].g, db = palette[i].b - palette[j].b;
+            const int dr = palette[i].r - palette[j].r, dg = palette[i].g - palette[j].g,
+                      db = palette[i].b - palette[j].b;
             const int d = dr * dr + dg * dg + db * db;
             if (d > 0 && (nearest < 0 || d < nearest))
                 nearest = d;
@@ -108,24 +109,25 @@ void diffuseRow(const std::uint8_t *src, std::uint8_t *dst, int outBytes, int wi
 // Serpentine Floyd–Steinberg over the whole picture. quantise(wanted, outPixel) writes the
 // output pixel and returns the colour it shows. The two error rows are padded by a pixel each
 // side so the kernel needs no edge tests.
-template <typename Quantise>
-void diffuse(const Picture &in, Picture &out, int limit, Quantise quantise)
+template <typename Quantise> void diffuse(const Picture &in, Picture &out, int limit, Quantise quantise)
 {
     const std::size_t paddedWidth = std::size_t(in.width) + 2;
     std::vector<int> thisRow(paddedWidth * 3), nextRow(paddedWidth * 3);
     const int outBytes = out.bytesPerPixel();
     for (int y = 0; y < in.height; ++y) {
         if (y % 2 == 0)
-            diffuseRow<1>(in.row(y), out.row(y), outBytes, in.width, limit, thisRow.data(), nextRow.data(), quantise);
+            diffuseRow<1>(in.row(y), out.row(y), outBytes, in.width, limit, thisRow.data(), nextRow.data(),
+                          quantise);
         else
-            diffuseRow<-1>(in.row(y), out.row(y), outBytes, in.width, limit, thisRow.data(), nextRow.data(), quantise);
+            diffuseRow<-1>(in.row(y), out.row(y), outBytes, in.width, limit, thisRow.data(), nextRow.data(),
+                           quantise);
         std::swap(thisRow, nextRow);
     }
 }
 
 } // namespace
 
-Picture ditherToPalette(const Picture &rgb24, const Palette &palette)
+Picture ditherToPalette(const Picture &rgb24, const Palette &palette, int threads)
 {
     requireTrueColour(rgb24);
     if (palette.size() > 256 || (palette.empty() && rgb24.pixelCount() > 0))
@@ -135,9 +137,12 @@ Picture ditherToPalette(const Picture &rgb24, const Palette &palette)
     if (rgb24.pixelCount() == 0)
         return out;
     NearestColour nearest(palette);
+    if (NearestColour::worthPrefilling(rgb24.pixelCount()))
+        nearest.prefillAll(threads);
     diffuse(rgb24, out, errorLimit(palette), [&](Rgb wanted, std::uint8_t *q) {
-        *q = nearest.indexOf(wanted);
-        return palette[*q];
+        const std::uint8_t index = nearest.indexOf(wanted); // not read back from *q: no store on the chain
+        *q = index;
+        return palette[index];
     });
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/parallel.h"
 #include "kit/picture.h"
 
 namespace orvell::kit {
@@ -9,7 +10,10 @@ namespace orvell::kit {
 /// Same result conventions as mapToPalette: palette kept exactly, depth from its size. The error a
 /// pixel passes on is clamped a channel to the larger of 32 and the median spacing of the palette,
 /// so a colour far outside the palette cannot smear while a sparse palette still shows mid-tones.
-[[nodiscard]] Picture ditherToPalette(const Picture &rgb24, const Palette &palette);
+/// The diffusion itself runs in order; up to `threads` threads fill the colour search first, which
+/// leaves the result the same for any number.
+[[nodiscard]] Picture ditherToPalette(const Picture &rgb24, const Palette &palette,
+                                      int threads = defaultThreadCount());
 
 /// A 24-bit picture with every channel on the 15-bit grid, by serpentine Floyd–Steinberg diffusion.
 [[nodiscard]] Picture ditherToFifteenBit(const Picture &rgb24);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <Magick++.h>
 
+#include "kit/declaredsize.h"
 #include "kit/dibheader.h"
 #include "kit/formatsniffer.h"
 #include "kit/kiterror.h"
@@ -64,10 +66,13 @@ KitError readError(const MagickExceptionInfo &exception)
     std::string reason = exception.reason();
     if (reason.rfind("Coder did not return an image", 0) == 0)
         reason = "no picture in the file";
-    if (exception.severity() == MagickLib::ResourceLimitError)
-        return KitError(reason.find("emory") != std::string::npos ? KitErrorCode::OutOfMemory
-                                                                   : KitErrorCode::PictureTooLarge,
-                        reason);
+    // With no disk cache allowed, running out of the disk limit means the pixels did not fit in
+    // memory.
+    if (exception.severity() == MagickLib::ResourceLimitError) {
+        const bool memory =
+            reason.find("emory") != std::string::npos || reason.find("Disk") != std::string::npos;
+        return KitError(memory ? KitErrorCode::OutOfMemory : KitErrorCode::PictureTooLarge, reason);
+    }
     if (exception.severity() == MagickLib::MissingDelegateError || isUnsupportedVariant(reason))
         return KitError(KitErrorCode::UnsupportedFormat, reason);
     return KitError(KitErrorCode::CorruptData, reason);
@@ -76,8 +81,10 @@ KitError readError(const MagickExceptionInfo &exception)
 Magick::Image readImage(const std::vector<std::uint8_t> &bytes, SourceFormat format)
 {
     Magick::Image image;
-    // Naming the format stops GraphicsMagick from guessing one from the bytes or a file name.
+    // Only a "FORMAT:" prefix on the name makes GraphicsMagick use that coder: given the format
+    // alone it still guesses one from the bytes, so a TGA with "DICM" at byte 128 went to DICOM.
     image.magick(magickName(format));
+    image.fileName(std::string(magickName(format)) + ':'); // after magick(), which clears it
     image.subImage(0);
     image.subRange(1);
     MagickExceptionInfo exception;
@@ -171,6 +178,7 @@ Picture decodePictureBytes(std::vector<std::uint8_t> bytes)
     std::optional<SourceFormat> format = sniffFormat(bytes);
     if (!format)
         throw KitError(KitErrorCode::UnsupportedFormat);
+    checkDeclaredSize(*format, bytes);
     try {
         if (*format == SourceFormat::Dib) {
             bytes = withFileHeader(bytes);

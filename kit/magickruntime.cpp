@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "kit/kiterror.h"
 #include "kit/limits.h"
 
 namespace orvell::kit {
@@ -42,6 +43,24 @@ std::string tidyReason(std::string text)
     return text.empty() ? std::string("unknown reason") : text;
 }
 
+// GraphicsMagick's own fatal handler calls exit(). The library reaches it only where a small
+// fixed-size allocation fails, which no file can cause within the limits above; should the
+// system itself run out of memory, the failure comes back as a KitError instead. The library
+// is built with unwind tables, so the exception passes its frames; what it held then is lost.
+// Declared with the library's own attribute, which its handler type carries.
+void throwFatalError(MagickLib::ExceptionType severity, const char *reason,
+                     const char *description) MAGICK_FUNC_NORETURN;
+
+void throwFatalError(const MagickLib::ExceptionType severity, const char *reason, const char *description)
+{
+    std::string text = reason ? reason : "";
+    if (description && *description)
+        text += std::string(" (") + description + ")";
+    throw KitError(severity == MagickLib::ResourceLimitFatalError ? KitErrorCode::OutOfMemory
+                                                                  : KitErrorCode::InternalError,
+                   tidyReason(text));
+}
+
 } // namespace
 
 void ensureMagick()
@@ -49,6 +68,7 @@ void ensureMagick()
     static std::once_flag once;
     std::call_once(once, [] {
         Magick::InitializeMagick(nullptr);
+        MagickLib::SetFatalErrorHandler(throwFatalError);
         setLimits();
     });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
 
 #include "kit/dibheader.h"
 #include "kit/formatsniffer.h"
@@ -92,6 +93,21 @@ bool walkTgaPixels(std::span<std::uint8_t> bytes, const TgaLayout &layout, Visit
     return true;
 }
 
+void checkTgaDataSize(std::span<const std::uint8_t> bytes, const TgaLayout &layout)
+{
+    // GraphicsMagick takes the pixel memory of the declared size before it finds the data short,
+    // so a few bytes declaring 16384 x 16384 would cost 2 GiB. A run-length packet holds at least
+    // one pixel value and stands for at most 128 pixels.
+    if (std::int64_t(layout.pixelCount()) > kMaxPicturePixels)
+        throw KitError(KitErrorCode::PictureTooLarge,
+                       std::to_string(layout.width) + " x " + std::to_string(layout.height));
+    const std::size_t available = bytes.size() > layout.dataOffset ? bytes.size() - layout.dataOffset : 0;
+    const std::size_t size = layout.bytesPerPixel;
+    const std::size_t most = layout.runLength() ? available / (1 + size) * kRlePacketMax : available / size;
+    if (layout.pixelCount() > most)
+        throw KitError(KitErrorCode::CorruptData, "picture data ends early");
+}
+
 void rebaseTgaColourMap(std::vector<std::uint8_t> &bytes, const TgaLayout &layout)
 {
     // GraphicsMagick ignores the first-entry index of a colour map, so pixel values, which count
@@ -119,15 +135,6 @@ void expandGreyAlphaTga(std::vector<std::uint8_t> &bytes, const TgaLayout &layou
 {
     // GraphicsMagick cannot store 16-bit grey with alpha; the same pixels as 32-bit true colour
     // it reads, keeping the origin bits so it still turns the rows the right way.
-    if (std::int64_t(layout.pixelCount()) > kMaxPicturePixels)
-        throw KitError(KitErrorCode::PictureTooLarge);
-    if (bytes.size() < layout.dataOffset)
-        throw KitError(KitErrorCode::CorruptData, "grey and alpha data missing");
-    const std::size_t available = bytes.size() - layout.dataOffset;
-    const std::size_t most = layout.runLength() ? (available / 3 + 1) * kRlePacketMax : available / 2;
-    if (layout.pixelCount() > most)
-        throw KitError(KitErrorCode::CorruptData, "grey and alpha data ends early");
-
     const bool hasAlpha = (layout.descriptor & 0x0Fu) != 0;
     std::vector<std::uint8_t> out;
     out.reserve(kTgaHeaderSize + layout.pixelCount() * 4);
@@ -155,6 +162,7 @@ MagickWorkaround prepareForMagick(SourceFormat format, std::vector<std::uint8_t>
     if (format != SourceFormat::Tga || !isTgaHeader(bytes))
         return {};
     const TgaLayout layout = tgaLayout(bytes);
+    checkTgaDataSize(bytes, layout);
     // GraphicsMagick honours the top-to-bottom bit of the origin but not the right-to-left one.
     const MagickWorkaround result{.flipColumns = (layout.descriptor & 0x10u) != 0};
     if (layout.imageType == 1 || layout.imageType == 9)

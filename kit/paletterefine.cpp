@@ -2,6 +2,7 @@
 
 #include "kit/kiterror.h"
 #include "kit/nearestcolour.h"
+#include "kit/parallel.h"
 
 #include <cstdint>
 #include <utility>
@@ -14,30 +15,96 @@ namespace {
 // A pass that lowers the error by less than this share of it is not worth another.
 constexpr double kMinimumGain = 0.01;
 
+std::uint8_t roundedMean(std::int64_t sum, std::int64_t count)
+{
+    return std::uint8_t((sum + count / 2) / count);
+}
+
+constexpr std::size_t kLeastCellsAPart = 2048;
+constexpr std::size_t kLeastRowsAPart = 32;
+
 struct Cluster {
     std::int64_t count = 0;
     std::int64_t sumR = 0;
     std::int64_t sumG = 0;
     std::int64_t sumB = 0;
+
+    void add(const ColourCell &cell)
+    {
+        count += std::int64_t(cell.count);
+        sumR += std::int64_t(cell.sumR);
+        sumG += std::int64_t(cell.sumG);
+        sumB += std::int64_t(cell.sumB);
+    }
+    void add(const std::uint8_t *rgb)
+    {
+        ++count;
+        sumR += rgb[0];
+        sumG += rgb[1];
+        sumB += rgb[2];
+    }
+    void add(const Cluster &other)
+    {
+        count += other.count;
+        sumR += other.sumR;
+        sumG += other.sumG;
+        sumB += other.sumB;
+    }
 };
 
-std::uint8_t roundedMean(std::int64_t sum, std::int64_t count)
+// The cells given to each entry by one part of a pass, and their squared error.
+struct Assignment {
+    explicit Assignment(std::size_t entries)
+        : clusters(entries)
+    {}
+
+    void merge(const Assignment &other)
+    {
+        for (std::size_t i = 0; i < clusters.size(); ++i)
+            clusters[i].add(other.clusters[i]);
+        error += other.error;
+    }
+
+    std::vector<Cluster> clusters;
+    std::int64_t error = 0;
+};
+
+Palette movedToMeans(Palette palette, const std::vector<Cluster> &clusters)
 {
-    return std::uint8_t((sum + count / 2) / count);
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const Cluster &c = clusters[i];
+        if (c.count > 0)
+            palette[i] =
+                Rgb{roundedMean(c.sumR, c.count), roundedMean(c.sumG, c.count), roundedMean(c.sumB, c.count)};
+    }
+    return palette;
+}
+
+// The distinct cells of the nearest-colour grid the colours fall in.
+std::vector<std::uint32_t> cellsOfColours(const std::vector<Rgb> &colours)
+{
+    std::vector<bool> seen(NearestColour::kGridCells, false);
+    for (const Rgb c : colours)
+        seen[NearestColour::cellOf(c)] = true;
+    std::vector<std::uint32_t> cells;
+    for (std::uint32_t i = 0; i < NearestColour::kGridCells; ++i)
+        if (seen[i])
+            cells.push_back(i);
+    return cells;
 }
 
 // The squared error of a cell's pixels all shown as colour c: Σ|p|² − 2 c·Σp + n|c|², exact in integers.
 std::int64_t cellError(const ColourCell &cell, Rgb c)
 {
     const std::int64_t r = c.r, g = c.g, b = c.b;
-    return std::int64_t(cell.sumSquares)
-        - 2 * (r * std::int64_t(cell.sumR) + g * std::int64_t(cell.sumG) + b * std::int64_t(cell.sumB))
-        + std::int64_t(cell.count) * (r * r + g * g + b * b);
+    return std::int64_t(cell.sumSquares) -
+           2 * (r * std::int64_t(cell.sumR) + g * std::int64_t(cell.sumG) + b * std::int64_t(cell.sumB)) +
+           std::int64_t(cell.count) * (r * r + g * g + b * b);
 }
 
 } // namespace
 
-Palette refinePalette(const ColourHistogram &histogram, Palette seed, int maxPasses)
+Palette refinePalette(const ColourHistogram &histogram, Palette seed, int maxPasses, int threads)
 {
     if (seed.empty())
         return seed;
@@ -45,40 +112,76 @@ Palette refinePalette(const ColourHistogram &histogram, Palette seed, int maxPas
         throw KitError(KitErrorCode::InvalidPalette, "refining a palette of more than 256 entries");
 
     std::vector<const ColourCell *> cells;
+    std::vector<Rgb> means;
     for (const ColourCell &cell : histogram.cells)
-        if (cell.count > 0)
+        if (cell.count > 0) {
+            const auto n = std::int64_t(cell.count);
             cells.push_back(&cell);
+            means.push_back(Rgb{roundedMean(std::int64_t(cell.sumR), n),
+                                roundedMean(std::int64_t(cell.sumG), n),
+                                roundedMean(std::int64_t(cell.sumB), n)});
+        }
+    const std::vector<std::uint32_t> searched = cellsOfColours(means);
+    const int parts = partsFor(cells.size(), kLeastCellsAPart, threads);
 
     Palette palette = std::move(seed);
     std::int64_t previousError = -1;
     for (int pass = 0; pass < maxPasses; ++pass) {
         NearestColour nearest(palette);
-        std::vector<Cluster> clusters(palette.size());
-        std::int64_t error = 0;
-        for (const ColourCell *cell : cells) {
-            const std::int64_t n = std::int64_t(cell->count);
-            const Rgb mean{roundedMean(std::int64_t(cell->sumR), n), roundedMean(std::int64_t(cell->sumG), n),
-                           roundedMean(std::int64_t(cell->sumB), n)};
-            const std::uint8_t index = nearest.indexOf(mean);
-            Cluster &cluster = clusters[index];
-            cluster.count += n;
-            cluster.sumR += std::int64_t(cell->sumR);
-            cluster.sumG += std::int64_t(cell->sumG);
-            cluster.sumB += std::int64_t(cell->sumB);
-            error += cellError(*cell, palette[index]);
-        }
-        for (std::size_t i = 0; i < palette.size(); ++i) {
-            const Cluster &c = clusters[i];
-            if (c.count > 0)
-                palette[i] = Rgb{roundedMean(c.sumR, c.count), roundedMean(c.sumG, c.count), roundedMean(c.sumB, c.count)};
-        }
+        nearest.prefill(searched, threads);
+        // Integer sums, merged in part order: the same totals for any number of parts.
+        std::vector<Assignment> assigned(static_cast<std::size_t>(parts), Assignment(palette.size()));
+        forEachSlice(cells.size(), parts, [&](std::size_t begin, std::size_t end, int part) {
+            Assignment &mine = assigned[std::size_t(part)];
+            for (std::size_t i = begin; i < end; ++i) {
+                const std::uint8_t index = nearest.filledIndexOf(means[i]);
+                mine.clusters[index].add(*cells[i]);
+                mine.error += cellError(*cells[i], palette[index]);
+            }
+        });
+        for (std::size_t part = 1; part < assigned.size(); ++part)
+            assigned[0].merge(assigned[part]);
+        const Assignment &all = assigned[0];
+        palette = movedToMeans(std::move(palette), all.clusters);
         // The move never raises the error of this assignment, so the gain is measured between
         // assignments and the palette after the last move is the best seen.
-        if (previousError >= 0 && double(previousError - error) < kMinimumGain * double(previousError))
+        if (previousError >= 0 && double(previousError - all.error) < kMinimumGain * double(previousError))
             break;
-        previousError = error;
+        previousError = all.error;
     }
     return palette;
+}
+
+Palette refinePaletteOnPixels(const Picture &rgb24, Palette palette, int threads)
+{
+    if (rgb24.bitsPerPixel != 24 || rgb24.pixels.size() != rgb24.pixelCount() * 3)
+        throw KitError(KitErrorCode::InvalidPicture, "refining a palette needs a 24-bit picture");
+    if (palette.empty() || rgb24.pixelCount() == 0)
+        return palette;
+    if (palette.size() > 256)
+        throw KitError(KitErrorCode::InvalidPalette, "refining a palette of more than 256 entries");
+
+    NearestColour nearest(palette);
+    const auto rows = std::size_t(rgb24.height);
+    // A small picture fills the few cells it reaches as it goes, on one thread.
+    const bool prefilled = NearestColour::worthPrefilling(rgb24.pixelCount());
+    if (prefilled)
+        nearest.prefill(occupiedCells(rgb24, threads), threads);
+    const int parts = prefilled ? partsFor(rows, kLeastRowsAPart, threads) : 1;
+    std::vector<Assignment> assigned(static_cast<std::size_t>(parts), Assignment(palette.size()));
+    forEachSlice(rows, parts, [&](std::size_t begin, std::size_t end, int part) {
+        std::vector<Cluster> &clusters = assigned[std::size_t(part)].clusters;
+        for (std::size_t y = begin; y < end; ++y) {
+            const std::uint8_t *p = rgb24.row(int(y));
+            for (int x = 0; x < rgb24.width; ++x, p += 3) {
+                const Rgb c{p[0], p[1], p[2]};
+                clusters[prefilled ? nearest.filledIndexOf(c) : nearest.indexOf(c)].add(p);
+            }
+        }
+    });
+    for (std::size_t part = 1; part < assigned.size(); ++part)
+        assigned[0].merge(assigned[part]);
+    return movedToMeans(std::move(palette), assigned[0].clusters);
 }
 
 } // namespace orvell::kit

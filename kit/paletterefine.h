@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/colourhistogram.h"
+#include "kit/parallel.h"
 #include "kit/picture.h"
 
 namespace orvell::kit {
@@ -9,7 +10,18 @@ namespace orvell::kit {
 ///
 /// Each pass gives every non-empty cell to its nearest entry and moves each entry to the mean of
 /// its pixels; passes stop after maxPasses or once one lowers the squared error by less than 1%.
-/// An entry no cell chooses stays where it is.
-[[nodiscard]] Palette refinePalette(const ColourHistogram &histogram, Palette seed, int maxPasses = 3);
+/// An entry no cell chooses stays where it is. The cells are shared among up to `threads` threads;
+/// the result is the same for any number.
+[[nodiscard]] Palette refinePalette(const ColourHistogram &histogram, Palette seed, int maxPasses = 3,
+                                    int threads = defaultThreadCount());
+
+/// The palette moved by one weighted k-means pass over the pixels themselves, same size and order.
+///
+/// The histogram passes see each cell as one point at its mean, so all its pixels go to one entry;
+/// here each pixel goes to its own nearest entry, which is what the picture will show. An entry
+/// no pixel chooses stays where it is. Rows are shared among up to `threads` threads; the result
+/// is the same for any number.
+[[nodiscard]] Palette refinePaletteOnPixels(const Picture &rgb24, Palette palette,
+                                            int threads = defaultThreadCount());
 
 } // namespace orvell::kit

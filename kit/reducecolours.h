@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/parallel.h"
 #include "kit/picture.h"
 
 #include <cstdint>
@@ -15,6 +16,8 @@ namespace orvell::kit {
 /// Any other count is KitError(InvalidColourCount): 32769..16777215 included, since no depth
 /// between 15 and 24 bits exists here and keeping all colours would break "at most count".
 /// A picture that is not 24-bit is KitError(InvalidDepth), whatever the count.
-[[nodiscard]] Picture reduceColours(const Picture &picture, std::int32_t count, bool dither);
+/// Up to `threads` threads share the work; the result is the same for any number.
+[[nodiscard]] Picture reduceColours(const Picture &picture, std::int32_t count, bool dither,
+                                    int threads = defaultThreadCount());
 
 } // namespace orvell::kit

@@ -17,20 +17,23 @@ void requireTrueColour(const Picture &picture)
         throw KitError(KitErrorCode::InvalidPicture, "pixel data does not match the picture size");
 }
 
-// Rows firstRow..endRow-1 only, so a caller may later share the rows of a picture among threads.
-void mapRows(const Picture &in, Picture &out, NearestColour &nearest, int firstRow, int endRow)
+// Rows firstRow..endRow-1 only, so that threads can share the rows of a picture.
+void mapRows(const Picture &in, Picture &out, const NearestColour &nearest, std::size_t firstRow,
+             std::size_t endRow)
 {
-    for (int y = firstRow; y < endRow; ++y) {
-        const std::uint8_t *p = in.row(y);
-        std::uint8_t *q = out.row(y);
+    for (std::size_t y = firstRow; y < endRow; ++y) {
+        const std::uint8_t *p = in.row(int(y));
+        std::uint8_t *q = out.row(int(y));
         for (int x = 0; x < in.width; ++x, p += 3)
-            q[x] = nearest.indexOf(Rgb{p[0], p[1], p[2]});
+            q[x] = nearest.filledIndexOf(Rgb{p[0], p[1], p[2]});
     }
 }
 
+constexpr std::size_t kLeastRowsAPart = 32;
+
 } // namespace
 
-Picture mapToPalette(const Picture &rgb24, const Palette &palette)
+Picture mapToPalette(const Picture &rgb24, const Palette &palette, int threads)
 {
     requireTrueColour(rgb24);
     if (palette.size() > 256 || (palette.empty() && rgb24.pixelCount() > 0))
@@ -40,7 +43,17 @@ Picture mapToPalette(const Picture &rgb24, const Palette &palette)
     if (rgb24.pixelCount() == 0)
         return out;
     NearestColour nearest(palette);
-    mapRows(rgb24, out, nearest, 0, rgb24.height);
+    if (!NearestColour::worthPrefilling(rgb24.pixelCount())) {
+        for (std::size_t i = 0, n = rgb24.pixelCount(); i < n; ++i)
+            out.pixels[i] =
+                nearest.indexOf(Rgb{rgb24.pixels[3 * i], rgb24.pixels[3 * i + 1], rgb24.pixels[3 * i + 2]});
+        return out;
+    }
+    // With the cells of all the pixels filled first, the threads only read the cache.
+    nearest.prefill(occupiedCells(rgb24, threads), threads);
+    const auto rows = std::size_t(rgb24.height);
+    forEachSlice(rows, partsFor(rows, kLeastRowsAPart, threads),
+                 [&](std::size_t begin, std::size_t end, int) { mapRows(rgb24, out, nearest, begin, end); });
     return out;
 }
 

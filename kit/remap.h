@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/parallel.h"
 #include "kit/picture.h"
 
 #include <array>
@@ -11,7 +12,9 @@ namespace orvell::kit {
 ///
 /// The result keeps the palette exactly (every entry, in order, used or not) and has the depth
 /// bitsForPaletteSize(palette.size()). The palette has 1..256 entries (none for an empty picture).
-[[nodiscard]] Picture mapToPalette(const Picture &rgb24, const Palette &palette);
+/// Rows are shared among up to `threads` threads; the result is the same for any number.
+[[nodiscard]] Picture mapToPalette(const Picture &rgb24, const Palette &palette,
+                                   int threads = defaultThreadCount());
 
 namespace detail {
 

@@ -29,17 +29,17 @@ QHash<QString, QString> &rememberedFolders()
 bool isPseudoFileSystem(const QByteArray &type)
 {
     static const QList<QByteArray> pseudo = {
-        "autofs", "binfmt_misc", "bpf",   "cgroup",   "cgroup2",    "configfs",  "debugfs", "devpts",
-        "devtmpfs", "efivarfs", "fusectl", "hugetlbfs", "mqueue",   "nsfs",      "proc",    "pstore",
-        "ramfs",  "rpc_pipefs", "securityfs", "squashfs", "sysfs", "tmpfs",     "tracefs",
+        "autofs",   "binfmt_misc", "bpf",        "cgroup",    "cgroup2", "configfs", "debugfs", "devpts",
+        "devtmpfs", "efivarfs",    "fusectl",    "hugetlbfs", "mqueue",  "nsfs",     "proc",    "pstore",
+        "ramfs",    "rpc_pipefs",  "securityfs", "squashfs",  "sysfs",   "tmpfs",    "tracefs",
     };
     return pseudo.contains(type);
 }
 
 bool isWhereUsersPickVolumes(const QString &root)
 {
-    static const QStringList places = {QStringLiteral("/home"), QStringLiteral("/media"), QStringLiteral("/mnt"),
-                                       QStringLiteral("/run/media")};
+    static const QStringList places = {QStringLiteral("/home"), QStringLiteral("/media"),
+                                       QStringLiteral("/mnt"), QStringLiteral("/run/media")};
     for (const QString &place : places) {
         if (root == place || root.startsWith(joinPath(place, {})))
             return true;
@@ -108,7 +108,8 @@ QString folderText(const QString &path, const QStringList &drives)
 
 QString currentFolderOf(const QString &drive, const QStringList &drives)
 {
-    if (const auto remembered = rememberedFolders().constFind(drive); remembered != rememberedFolders().cend())
+    if (const auto remembered = rememberedFolders().constFind(drive);
+        remembered != rememberedFolders().cend())
         return *remembered;
     const QString processFolder = folderText(QDir::currentPath(), drives);
     return driveOf(processFolder, drives) == drive ? processFolder : drive;

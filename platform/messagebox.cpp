@@ -22,6 +22,7 @@ QMessageBox::Icon qtIcon(MessageIcon icon)
     case MessageIcon::Information: return QMessageBox::Information;
     case MessageIcon::Critical: return QMessageBox::Critical;
     case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::None: return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }

@@ -6,7 +6,7 @@
 
 namespace orvell::platform {
 
-enum class MessageIcon { Exclamation, Information, Critical, Question };
+enum class MessageIcon { Exclamation, Information, Critical, Question, None };
 
 /// What a message box showed: the text as given, its icon and its title.
 struct MessageRecord {
@@ -19,7 +19,8 @@ struct MessageRecord {
 
 /// Shows a modal message box with an OK button and waits for it; a box without a title of its
 /// own is titled "ORVELL". A carriage return in the text starts a new line.
-void showMessageBox(const QString &text, MessageIcon icon = MessageIcon::Exclamation, const QString &title = {});
+void showMessageBox(const QString &text, MessageIcon icon = MessageIcon::Exclamation,
+                    const QString &title = {});
 
 using MessageBoxHandler = std::function<void(const MessageRecord &)>;
 

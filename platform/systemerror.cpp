@@ -11,7 +11,8 @@ SystemError systemError(int number)
 
 QString errorSentence(const SystemError &error)
 {
-    return QStringLiteral("Error ") + QString::number(error.number) + QStringLiteral(": ") + error.text + u'.';
+    return QStringLiteral("Error ") + QString::number(error.number) + QStringLiteral(": ") + error.text +
+           u'.';
 }
 
 } // namespace orvell::platform

@@ -1,5 +1,8 @@
 #include "numericvalue.h"
 
+#include <cmath>
+#include <limits>
+
 namespace orvell::settings {
 
 namespace {
@@ -36,6 +39,17 @@ double numericValue(const QString &text)
         }
     }
     return sign * value;
+}
+
+std::int32_t wholeNumberValue(const QString &text)
+{
+    using Limits = std::numeric_limits<std::int32_t>;
+    const double rounded = std::round(numericValue(text));
+    if (rounded >= double(Limits::max()))
+        return Limits::max();
+    if (rounded <= double(Limits::min()))
+        return Limits::min();
+    return std::int32_t(rounded);
 }
 
 } // namespace orvell::settings

@@ -45,15 +45,46 @@ template <typename Dialog> std::function<std::unique_ptr<BrowserDialog>()> maker
 const QStringList kPanelTabOrder = {"Drive1", "Dir1", "File1", "Text1", "Command1", "Command2"};
 
 const DialogCase kDialogs[] = {
-    {"FileOpen", maker<FileOpen>(), "Select Source File(s):", QColor(192, 255, 192), {305, 264}, true, true,
+    {"FileOpen",
+     maker<FileOpen>(),
+     "Select Source File(s):",
+     QColor(192, 255, 192),
+     {305, 264},
+     true,
+     true,
      kPanelTabOrder + QStringList{"Command3"}},
-    {"FileSave", maker<FileSave>(), "Select Destination Path:", QColor(255, 192, 192), {303, 206}, false, false,
+    {"FileSave",
+     maker<FileSave>(),
+     "Select Destination Path:",
+     QColor(255, 192, 192),
+     {303, 206},
+     false,
+     false,
      {"Drive1", "Dir1", "File1", "Command2", "Text1", "Command1"}},
-    {"PaletteOpen", maker<PaletteOpen>(), "Load Palette:", QColor(192, 255, 255), {305, 264}, true, true,
+    {"PaletteOpen",
+     maker<PaletteOpen>(),
+     "Load Palette:",
+     QColor(192, 255, 255),
+     {305, 264},
+     true,
+     true,
      kPanelTabOrder},
-    {"PaletteSave", maker<PaletteSave>(), "Save Palette As:", QColor(255, 192, 255), {304, 259}, true, true,
-     kPanelTabOrder + QStringList{"PalFmtOption1", "PalFmtOption2", "PalFmtOption3", "ColorSelect", "PalFmtOption4"}},
-    {"LogSave", maker<LogSave>(), "Save Log File As:", QColor(255, 224, 192), {302, 259}, true, false,
+    {"PaletteSave",
+     maker<PaletteSave>(),
+     "Save Palette As:",
+     QColor(255, 192, 255),
+     {304, 259},
+     true,
+     true,
+     kPanelTabOrder +
+         QStringList{"PalFmtOption1", "PalFmtOption2", "PalFmtOption3", "ColorSelect", "PalFmtOption4"}},
+    {"LogSave",
+     maker<LogSave>(),
+     "Save Log File As:",
+     QColor(255, 224, 192),
+     {302, 259},
+     true,
+     true,
      kPanelTabOrder},
 };
 
@@ -106,7 +137,8 @@ TEST_F(BrowserDialogTest, EachDialogIsAFixedWindowOfItsOwnCentredOnTheScreen)
         EXPECT_EQ(test::controlOf<QPushButton>(dialog.get(), "Command2")->text(), "Cancel");
         EXPECT_EQ(test::controlOf<QListWidget>(dialog.get(), "File1")->palette().color(QPalette::Base),
                   QColor(Qt::white));
-        EXPECT_EQ(tabChain(test::controlOf<QComboBox>(dialog.get(), "Drive1"), int(c.tabOrder.size())), c.tabOrder);
+        EXPECT_EQ(tabChain(test::controlOf<QComboBox>(dialog.get(), "Drive1"), int(c.tabOrder.size())),
+                  c.tabOrder);
     }
 }
 
@@ -131,12 +163,14 @@ TEST_F(BrowserDialogTest, OnTheScreenTheListsShowTheFolderAndTheDriveListHasTheF
             EXPECT_EQ(QApplication::focusWidget(), dialog->findChild<QComboBox *>("Drive1"));
             EXPECT_EQ(test::controlOf<QComboBox>(dialog.get(), "Drive1")->currentText(), "/");
             EXPECT_EQ(test::folderEntries(test::controlOf<QListWidget>(dialog.get(), "Dir1")).last(),
-                      path("NOMEDIUM"));
+                      driveB())
+                << "a sub-folder that is a drive's root";
             EXPECT_EQ(test::fileEntries(test::controlOf<QListWidget>(dialog.get(), "File1")),
                       QStringList({"A.BMP", "B.TIF"}));
             EXPECT_EQ(test::controlOf<QLineEdit>(dialog.get(), "Text1")->text(), "*.*");
-            if (auto *label = dialog->findChild<QLabel *>("Label1"))
+            if (auto *label = dialog->findChild<QLabel *>("Label1")) {
                 EXPECT_EQ(label->text(), path("*.*"));
+            }
             dialog->close();
         });
     }
@@ -153,9 +187,10 @@ TEST_F(BrowserDialogTest, ClosingThroughTheFrameWritesNothing)
         dialog->start("*.*", "*.*", driveB());
         const QStringList before = settingsSnapshot();
         const int result = test::execWith(*dialog, [&] {
-            QListWidget *files = test::controlOf<QListWidget>(dialog.get(), "File1");
-            test::typeAndEnter(test::controlOf<QLineEdit>(dialog.get(), "Text1"), m_dir.path());
-            test::clickEntry(files, 0);
+            QListWidget *folders = test::controlOf<QListWidget>(dialog.get(), "Dir1");
+            test::clickEntry(folders, 0);
+            test::pressEnter(folders);
+            test::clickEntry(test::controlOf<QListWidget>(dialog.get(), "File1"), 0);
             dialog->close();
         });
         EXPECT_EQ(result, QDialog::Rejected);

@@ -1,7 +1,5 @@
 #include "dialogtest.h"
 
-#include <cerrno>
-
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -9,7 +7,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
-#include <QTimer>
 
 #include "platform/paths.h"
 #include "settings/batchsettings.h"
@@ -47,21 +44,15 @@ void DialogTest::SetUp()
 {
     TempFolderTest::SetUp();
     createDir("DRIVEB");
-    createDir("NOMEDIUM");
     resetDialogSettings(m_dir.path());
-    m_previousBoxes = platform::setMessageBoxHandler([this](const platform::MessageRecord &r) { m_boxes.push_back(r); });
+    m_previousBoxes =
+        platform::setMessageBoxHandler([this](const platform::MessageRecord &r) { m_boxes.push_back(r); });
     const QStringList drives = {QStringLiteral("/"), driveB(), driveWithoutMedium()};
     m_previousDrives = platform::setDriveLister([drives] { return drives; });
-    m_previousReader = platform::setFolderReader([noMedium = driveWithoutMedium()](const QString &folder) {
-        if (platform::joinPath(folder, {}).startsWith(noMedium))
-            return platform::FolderListing{{}, {}, platform::systemError(ENOMEDIUM)};
-        return platform::readSystemFolder(folder);
-    });
 }
 
 void DialogTest::TearDown()
 {
-    platform::setFolderReader(m_previousReader);
     platform::setDriveLister(m_previousDrives);
     platform::setMessageBoxHandler(m_previousBoxes);
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -84,25 +75,17 @@ QString DialogTest::driveWithoutMedium() const
 
 int execWith(QDialog &dialog, const std::function<void()> &steps)
 {
-    bool ran = false;
-    bool leftOpen = false;
-    QTimer::singleShot(0, &dialog, [&] {
-        if (!QTest::qWaitFor([&] { return QApplication::activeModalWidget() == &dialog; })) {
-            ADD_FAILURE() << "the dialog never became the active modal window";
-            dialog.reject();
-            return;
-        }
+    // The driver checks on leaving that its one step was taken.
+    const ModalDriver driver({[&](QWidget *modal) {
+        EXPECT_EQ(modal, &dialog) << "another window is modal";
+        EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
         steps();
-        ran = true;
         if (dialog.isVisible()) {
-            leftOpen = true;
+            ADD_FAILURE() << "the dialog was still open after the steps";
             dialog.reject();
         }
-    });
-    const int result = dialog.exec();
-    EXPECT_TRUE(ran) << "the steps did not run";
-    EXPECT_FALSE(leftOpen) << "the dialog was still open after the steps";
-    return result;
+    }});
+    return dialog.exec();
 }
 
 void clickEntry(QListWidget *list, int row, Qt::KeyboardModifiers modifiers)

@@ -10,6 +10,7 @@
 #include "platform/drives.h"
 #include "platform/folderlisting.h"
 #include "platform/messagebox.h"
+#include "support/modaldriver.h"
 #include "support/tempfolder.h"
 
 class QComboBox;
@@ -20,9 +21,9 @@ class QListWidget;
 namespace orvell::test {
 
 /// A fixture for the file dialogs: a temporary folder, the settings the dialogs use at known
-/// values, message boxes recorded, and three drives: the root, a volume "DRIVEB" and a volume
-/// "NOMEDIUM" that cannot be read, both inside the temporary folder. The teardown fails when a
-/// window is left open.
+/// values, message boxes recorded, and three drives: the root, a volume "DRIVEB" inside the
+/// temporary folder and a volume "NOMEDIUM" whose root is missing, as a drive without a medium
+/// is. The teardown fails when a window is left open.
 class DialogTest : public TempFolderTest {
 protected:
     void SetUp() override;
@@ -37,11 +38,10 @@ protected:
 private:
     platform::MessageBoxHandler m_previousBoxes;
     platform::DriveLister m_previousDrives;
-    platform::FolderReader m_previousReader;
 };
 
-/// Shows the dialog modally, runs the steps once it is the active modal window and returns what
-/// exec() returned. Fails when the dialog never becomes modal or is still open after the steps.
+/// Shows the dialog modally, runs the steps once it is the active window and returns what exec()
+/// returned. Fails when another window is modal or the dialog is still open after the steps.
 int execWith(QDialog &dialog, const std::function<void()> &steps);
 
 /// A control of a window by its name; fails the test when there is none.

@@ -1,5 +1,6 @@
 #include "ui/dialogs/filebrowserpanel.h"
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 
@@ -159,7 +160,11 @@ TEST_F(FileBrowserPanelTest, SaveStyleWithSimpleMarks)
         {"Space toggles the current entry's mark", key(Qt::Key_Space), 2, {0, 2}, "c.tif"},
         {"a typed name goes to OK as it is", typed("RUN1.LOG"), 2, {0, 2}, "RUN1.LOG", 1},
         {"a double click asks for OK; its two presses toggle the mark twice",
-         [](PanelWindow &w) { test::doubleClickEntry(w.file1, 1); }, 1, {0, 2}, "B.BMP", 2},
+         [](PanelWindow &w) { test::doubleClickEntry(w.file1, 1); },
+         1,
+         {0, 2},
+         "B.BMP",
+         2},
     };
     runSteps(w, steps);
 }
@@ -217,10 +222,10 @@ TEST_F(FileBrowserPanelTest, TheFolderListShowsThePathDownAndTheSubFolders)
 
     w.panel->openAt(folder());
     const QStringList entries = test::folderEntries(w.dir1);
-    ASSERT_GE(entries.size(), 6);
+    ASSERT_GE(entries.size(), 5);
     EXPECT_EQ(entries.first(), "/");
-    EXPECT_EQ(entries.mid(entries.size() - 5),
-              QStringList({folder(), folder("DRIVEB"), folder("empty"), folder("NOMEDIUM"), folder("pics")}))
+    EXPECT_EQ(entries.mid(entries.size() - 4),
+              QStringList({folder(), driveB(), folder("empty"), folder("pics")}))
         << "the open folder, then its sub-folders sorted without regard to case";
     EXPECT_EQ(w.dir1->currentRow(), entries.indexOf(folder())) << "the open folder is highlighted";
 }
@@ -248,6 +253,46 @@ TEST_F(FileBrowserPanelTest, OnlyAnOpenedFolderEntryMovesTheLists)
     EXPECT_EQ(w.text1->text(), folder("empty") + "/*.*")
         << "the folder list writes the name box last, also when no file matches";
     EXPECT_EQ(w.ok->count(), 0);
+}
+
+TEST_F(FileBrowserPanelTest, AFolderThatCannotBeReadIsReportedAndThePreviousOneStaysOpen)
+{
+    // Tests run as root, who reads every folder, so the refusal comes from the folder reader.
+    const platform::FolderReader previous =
+        platform::setFolderReader([refused = folder("pics")](const QString &wanted) {
+            if (wanted == refused)
+                return platform::FolderListing{{}, {}, platform::systemError(EACCES)};
+            return platform::readSystemFolder(wanted);
+        });
+    PanelWindow w(Style::Browse, Marks::Simple);
+    w.panel->openAt(folder());
+    w.show();
+    const int pics = int(test::folderEntries(w.dir1).indexOf(folder("pics")));
+    const struct {
+        const char *name;
+        std::function<void()> open;
+    } ways[] = {
+        {"Enter on the highlighted entry",
+         [&] {
+             test::clickEntry(w.dir1, pics);
+             test::pressEnter(w.dir1);
+         }},
+        {"a double click", [&] { test::doubleClickEntry(w.dir1, pics); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        m_boxes.clear();
+        way.open();
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0],
+                  (platform::MessageRecord{"Error 13: Permission denied.", platform::MessageIcon::Exclamation,
+                                           "Drive/Directory Error"}));
+        EXPECT_EQ(w.panel->openFolder(), folder());
+        EXPECT_EQ(w.panel->fileFolder(), folder());
+        EXPECT_EQ(test::fileEntries(w.file1), QStringList({"A.BMP", "B.BMP", "c.tif", "D.TXT"}));
+        EXPECT_EQ(w.label1->text(), folder() + "/*.*");
+    }
+    platform::setFolderReader(previous);
 }
 
 TEST_F(FileBrowserPanelTest, ATypedFolderOnAnotherDriveMovesAllThreeLists)
@@ -286,8 +331,10 @@ TEST_F(FileBrowserPanelTest, ATypedSpecificationThatFailsIsReported)
          " Error 2: No such file or directory.", ""},
         {"folder style, a missing folder", Style::Folder, folder("missing") + "/",
          " Error 2: No such file or directory.", folder() + "/*.*"},
-        {"browse style, a missing file", Style::Browse, "NEW.BMP", " Error 2: No such file or directory.", ""},
-        {"a drive without a medium", Style::Browse, driveWithoutMedium(), " Error 123: No medium found.", ""},
+        {"browse style, a missing file", Style::Browse, "NEW.BMP", " Error 2: No such file or directory.",
+         ""},
+        {"a drive without a medium", Style::Browse, driveWithoutMedium(),
+         " Error 2: No such file or directory.", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,7 +344,8 @@ TEST_F(FileBrowserPanelTest, ATypedSpecificationThatFailsIsReported)
         w.show();
         test::typeAndEnter(w.text1, c.typed);
         ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0], (platform::MessageRecord{c.message, platform::MessageIcon::Exclamation, "File Error"}));
+        EXPECT_EQ(m_boxes[0],
+                  (platform::MessageRecord{c.message, platform::MessageIcon::Exclamation, "File Error"}));
         EXPECT_EQ(w.panel->fileFolder(), folder()) << "the lists stay where they were";
         EXPECT_EQ(w.panel->pattern(), "*.*");
         EXPECT_EQ(w.text1->text(), c.nameBox);
@@ -371,8 +419,9 @@ TEST_F(FileBrowserPanelTest, ADriveThatCannotBeReadIsReportedAndTheDriveListGoes
     w.show();
     test::chooseDrive(w.drive1, driveWithoutMedium());
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0], (platform::MessageRecord{"Error 123: No medium found.", platform::MessageIcon::Exclamation,
-                                                   "Drive/Directory Error"}));
+    EXPECT_EQ(m_boxes[0],
+              (platform::MessageRecord{"Error 2: No such file or directory.",
+                                       platform::MessageIcon::Exclamation, "Drive/Directory Error"}));
     EXPECT_EQ(w.drive1->currentText(), "/");
     EXPECT_EQ(w.panel->openFolder(), folder());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy pointer is gone";

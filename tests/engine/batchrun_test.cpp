@@ -17,6 +17,7 @@
 #include "kit/imk.h"
 #include "kit/picbuf.h"
 #include "settings/batchsettings.h"
+#include "support/testdata.h"
 
 namespace orvell::engine {
 namespace {
@@ -308,6 +309,36 @@ TEST_F(BatchRunTest, StoreOverALaterSourceIsRefused)
     ASSERT_TRUE(bytesWhenItsTurnCame);
     EXPECT_EQ(*bytesWhenItsTurnCame, original);
     EXPECT_EQ(loadBack(bmp).palette, loadBack(path("A.BMP")).palette) << "rendered in place in its own turn";
+}
+
+TEST_F(BatchRunTest, HostileNamesAreReadAndStoredAsThemselves)
+{
+    // Names GraphicsMagick would take for a command, a coder, a frame or a wildcard; the run is
+    // started from the pictures' folder, where a command would leave its file.
+    const QStringList names{"|touch x.bmp", "msl:a.bmp", "x[5].bmp", "*.bmp"};
+    QStringList pictures;
+    for (const QString &name : names)
+        pictures << addPicture("images/bmp/pal8.bmp", name);
+    createDir("out");
+    s.DestPath = path("out");
+    s.RenderMode = 0;
+    keepLog();
+    pick(pictures);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(path({})));
+
+    BatchRun();
+
+    ASSERT_TRUE(QDir::setCurrent(before));
+    EXPECT_TRUE(logLines().filter(QRegularExpression("^ERROR: ")).isEmpty())
+        << logLines().join('|').toStdString();
+    QStringList stored{"|touch x.BMP", "msl:a.BMP", "x[5].BMP", "*.BMP"};
+    stored.sort();
+    EXPECT_EQ(entries("out"), stored);
+    EXPECT_EQ(loadBack(path("out/x[5].BMP")).pixels, loadBack(test::testData("images/bmp/pal8.bmp")).pixels);
+    QStringList inFolder = names + QStringList{"out", "session.log"};
+    inFolder.sort();
+    EXPECT_EQ(entries(), inFolder) << "no file made by a command";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -184,6 +185,17 @@ std::vector<ListedPicture> listedPictures()
 
 class CodecTest : public test::TempFolderTest {
 protected:
+    // Files a misread name would reach instead: a picture that is not the one named, an MSL
+    // script that would write a marker, and the file the pipe command would make.
+    void createDecoys(const QString &sub)
+    {
+        const QByteArray other = fileBytes(testData("images/bmp/pal4.bmp"));
+        createFile(sub + "/x.bmp.keep", other);
+        createFile(sub + "/x.bmp", other);
+        createFile(sub + "/a.bmp", "<?xml version=\"1.0\"?>\n<image><read filename=\"x.bmp\"/>"
+                                   "<write filename=\"marker.png\"/></image>\n");
+    }
+
     Picture roundTrip(const Picture &picture, const FormatCase &format, int compression = 0)
     {
         const QString file = path(QString::fromLatin1(format.name));
@@ -611,6 +623,93 @@ TEST_F(CodecTest, FileNamesAreNeverFormatPrefixes)
         const Picture picture = decodePicture(createFile(name, bmp));
         EXPECT_EQ(picture.pixels, expected.pixels);
     }
+}
+
+// Names a picture might carry that GraphicsMagick would read as a command, a coder, a frame
+// selection or a wildcard if it were given them.
+constexpr const char *kHostileNames[] = {"|touch x.bmp", "msl:a.bmp", "x[5].bmp", "*.bmp"};
+
+// What a folder of decoys holds once the one named file is added, sorted as entries() is.
+QStringList decoysAnd(const QString &name)
+{
+    QStringList names{name, "a.bmp", "x.bmp", "x.bmp.keep"};
+    names.sort();
+    return names;
+}
+
+TEST_F(CodecTest, HostileNamesAreReadAsThemselves)
+{
+    const QByteArray bmp = fileBytes(testData("images/bmp/pal8.bmp"));
+    const Picture expected = decodePicture(testData("images/bmp/pal8.bmp"));
+    const QString before = QDir::currentPath();
+    for (const char *name : kHostileNames) {
+        SCOPED_TRACE(name);
+        const QString sub = QString::number(qHash(QString(name)));
+        createDir(sub);
+        createDecoys(sub);
+        createFile(sub + "/" + name, bmp);
+        ASSERT_TRUE(QDir::setCurrent(path(sub)));
+        // Once as the full path the run passes, once relative, where a leading "|" or a prefix
+        // would count.
+        EXPECT_EQ(decodePicture(path(sub + "/" + name)).pixels, expected.pixels);
+        EXPECT_EQ(decodePicture(QString(name)).pixels, expected.pixels);
+        ASSERT_TRUE(QDir::setCurrent(before));
+        EXPECT_EQ(entries(sub), decoysAnd(name));
+        EXPECT_EQ(fileBytes(path(sub + "/x.bmp")), fileBytes(path(sub + "/x.bmp.keep")));
+    }
+}
+
+TEST_F(CodecTest, HostileNamesAreStoredAsThemselves)
+{
+    const Picture picture = palettised(9, 5, 12);
+    const QString before = QDir::currentPath();
+    for (const FormatCase &format : kFormats) {
+        for (const char *name : kHostileNames) {
+            SCOPED_TRACE(std::string(format.name) + " as " + name);
+            const QString sub = QString::number(qHash(QString(name) + format.name));
+            createDir(sub);
+            createDecoys(sub);
+            ASSERT_TRUE(QDir::setCurrent(path(sub)));
+            encodePicture(QString(name), picture, format.code, 0);
+            ASSERT_TRUE(QDir::setCurrent(before));
+            EXPECT_EQ(entries(sub), decoysAnd(name));
+            EXPECT_EQ(decodePicture(path(sub + "/" + name)).width, picture.width);
+            EXPECT_EQ(fileBytes(path(sub + "/x.bmp")), fileBytes(path(sub + "/x.bmp.keep")));
+        }
+    }
+}
+
+TEST_F(CodecTest, BytesOfAnotherFormatFurtherOnDoNotChooseTheCoder)
+{
+    // GraphicsMagick, told only the format, still looks for signatures: "DICM" at byte 128
+    // sent this TGA to its DICOM coder.
+    QByteArray tga = fileBytes(testData("images/tga/utc24.tga"));
+    tga.replace(128, 4, "DICM");
+    const Picture picture = decodePicture(createFile("dicm.tga", tga));
+    EXPECT_EQ(picture.width, 128);
+    EXPECT_EQ(picture.height, 128);
+}
+
+TEST_F(CodecTest, ScriptsAndTextNamedAsPicturesAreRefused)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"svg.bmp",
+         "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"/>"},
+        {"msl.tga", "<?xml version=\"1.0\"?><image><write filename=\"marker.png\"/></image>"},
+        {"ps.pcx", "%!PS-Adobe-3.0\n(marker) (w) file closefile showpage\n"},
+        {"mvg.dib", "viewbox 0 0 9 9\nimage over 0,0 0,0 'marker.png'\n"},
+        {"txt.jpg", "text:marker.png"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        expectKitError([&] { (void)decodePicture(createFile(c.name, c.bytes)); },
+                       KitErrorCode::UnsupportedFormat);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("marker.png")));
+    EXPECT_FALSE(QFileInfo::exists("marker.png"));
 }
 
 } // namespace

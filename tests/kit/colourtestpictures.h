@@ -12,7 +12,9 @@ namespace orvell::kit::test {
 /// A small deterministic generator, so test pictures are the same on every platform.
 class TestRandom {
 public:
-    explicit TestRandom(std::uint32_t seed) : m_state(seed) {}
+    explicit TestRandom(std::uint32_t seed)
+        : m_state(seed)
+    {}
 
     /// A value in 0..bound-1.
     int below(int bound)
@@ -79,6 +81,16 @@ inline double psnr(const Picture &a, const Picture &b)
 {
     const double mse = squaredError(a, b) / (3.0 * double(a.pixelCount()));
     return mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+/// A palette of the given size whose entries are spread over the whole colour cube.
+inline Palette spreadPalette(int entries)
+{
+    Palette palette;
+    for (int i = 0; i < entries; ++i)
+        palette.push_back(
+            Rgb{std::uint8_t(i * 37 % 256), std::uint8_t(i * 91 % 256), std::uint8_t(i * 13 % 256)});
+    return palette;
 }
 
 /// The index of the nearest palette entry by a plain scan, ties to the lowest index.

@@ -51,7 +51,7 @@ Picture ramp(int width, int height, Rgb from, Rgb to)
 
 TEST(Dither, SmoothGradientLooksCloserThanPlainMapping)
 {
-    const Palette greys{{0, 0, 0}, {36, 36, 36}, {73, 73, 73}, {109, 109, 109},
+    const Palette greys{{0, 0, 0},       {36, 36, 36},    {73, 73, 73},    {109, 109, 109},
                         {146, 146, 146}, {182, 182, 182}, {219, 219, 219}, {255, 255, 255}};
     struct Case {
         const char *name;
@@ -81,8 +81,8 @@ TEST(Dither, UsesOnlyPaletteColoursKeepsThePaletteAndRepeatsItself)
 {
     const Picture picture = test::photoLike(70, 50);
     // Index 2 and the repeat at 5 should never be needed; the palette must still stay whole.
-    const Palette palette{{20, 30, 40}, {200, 60, 90}, {255, 0, 255}, {120, 180, 70}, {90, 90, 200}, {255, 0, 255},
-                          {230, 220, 180}, {60, 120, 160}, {150, 40, 30}};
+    const Palette palette{{20, 30, 40},  {200, 60, 90},   {255, 0, 255},  {120, 180, 70}, {90, 90, 200},
+                          {255, 0, 255}, {230, 220, 180}, {60, 120, 160}, {150, 40, 30}};
     const Picture dithered = ditherToPalette(picture, palette);
     EXPECT_EQ(dithered.palette, palette);
     EXPECT_EQ(dithered.bitsPerPixel, 4);
@@ -90,6 +90,18 @@ TEST(Dither, UsesOnlyPaletteColoursKeepsThePaletteAndRepeatsItself)
     for (const std::uint8_t index : dithered.pixels)
         ASSERT_LT(index, palette.size());
     EXPECT_EQ(ditherToPalette(picture, palette).pixels, dithered.pixels);
+}
+
+TEST(Dither, SameBytesWhateverTheThreadCountAndOnEveryRun)
+{
+    // Large enough (48 000 pixels) that the colour search is filled by several threads first.
+    const Picture picture = test::photoLike(240, 200, 3);
+    const Palette palette = test::spreadPalette(236);
+    const Picture one = ditherToPalette(picture, palette, 1);
+    for (const int threads : {1, 2, 6, defaultThreadCount()}) {
+        SCOPED_TRACE(threads);
+        EXPECT_EQ(ditherToPalette(picture, palette, threads).pixels, one.pixels);
+    }
 }
 
 TEST(Dither, PictureInPaletteColoursComesThroughUnchanged)
@@ -113,7 +125,9 @@ TEST(Dither, BlackAndWhiteKeepsTheMeanOfMidGreys)
     const Palette blackAndWhite{{0, 0, 0}, {255, 255, 255}};
     for (const int grey : {32, 64, 128, 200}) {
         SCOPED_TRACE(grey);
-        const Picture dithered = ditherToPalette(makeTrueColour(64, 64, {std::uint8_t(grey), std::uint8_t(grey), std::uint8_t(grey)}), blackAndWhite);
+        const Picture dithered = ditherToPalette(
+            makeTrueColour(64, 64, {std::uint8_t(grey), std::uint8_t(grey), std::uint8_t(grey)}),
+            blackAndWhite);
         double white = 0;
         for (const std::uint8_t index : dithered.pixels)
             white += index;

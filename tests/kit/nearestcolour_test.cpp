@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ Palette randomPalette(test::TestRandom &random, int entries, int lo = 0, int hi 
 {
     Palette palette;
     for (int i = 0; i < entries; ++i)
-        palette.push_back(Rgb{std::uint8_t(lo + random.below(hi - lo + 1)), std::uint8_t(lo + random.below(hi - lo + 1)),
+        palette.push_back(Rgb{std::uint8_t(lo + random.below(hi - lo + 1)),
+                              std::uint8_t(lo + random.below(hi - lo + 1)),
                               std::uint8_t(lo + random.below(hi - lo + 1))});
     return palette;
 }
@@ -61,11 +63,17 @@ TEST(NearestColour, AgreesWithPlainScan)
             queries.push_back(entry);
             queries.push_back(Rgb{entry.r, std::uint8_t(entry.g ^ 1), std::uint8_t(entry.b + 8)});
         }
+        // Filled cell by cell as asked, and filled whole first by several threads.
+        NearestColour prefilled(c.palette);
+        prefilled.prefillAll(3);
         int wrong = 0;
-        for (const Rgb q : queries)
-            if (nearest.indexOf(q) != test::bruteNearest(c.palette, q) && ++wrong <= 5)
+        for (const Rgb q : queries) {
+            const std::size_t expected = test::bruteNearest(c.palette, q);
+            if ((nearest.indexOf(q) != expected || prefilled.filledIndexOf(q) != expected) && ++wrong <= 5)
                 ADD_FAILURE() << "colour " << int(q.r) << "," << int(q.g) << "," << int(q.b) << ": index "
-                              << int(nearest.indexOf(q)) << ", scan " << test::bruteNearest(c.palette, q);
+                              << int(nearest.indexOf(q)) << ", prefilled " << int(prefilled.filledIndexOf(q))
+                              << ", scan " << expected;
+        }
         EXPECT_EQ(wrong, 0);
     }
 }
@@ -78,6 +86,28 @@ TEST(NearestColour, TiesGoToTheLowestIndex)
     NearestColour pair({{10, 0, 0}, {0, 0, 0}});
     EXPECT_EQ(pair.indexOf({5, 0, 0}), 0);
     EXPECT_EQ(pair.indexOf({5, 200, 7}), 0);
+}
+
+TEST(NearestColour, PrefilledCellsAnswerAsLazilyFilledOnes)
+{
+    test::TestRandom random(7);
+    const Palette palette = randomPalette(random, 100);
+    std::vector<Rgb> colours;
+    for (int i = 0; i < 3000; ++i)
+        colours.push_back(Rgb{std::uint8_t(random.below(256)), std::uint8_t(random.below(256)),
+                              std::uint8_t(random.below(256))});
+    std::vector<std::uint32_t> cells;
+    for (const Rgb c : colours)
+        cells.push_back(NearestColour::cellOf(c));
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    for (const int threads : {1, 2, 5}) {
+        SCOPED_TRACE(threads);
+        NearestColour lazy(palette), prefilled(palette);
+        prefilled.prefill(cells, threads);
+        for (const Rgb c : colours)
+            ASSERT_EQ(prefilled.filledIndexOf(c), lazy.indexOf(c));
+    }
 }
 
 TEST(NearestColour, RejectsEmptyAndOversizedPalettes)

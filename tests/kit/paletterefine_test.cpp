@@ -13,7 +13,8 @@ Picture shownWith(const Picture &picture, const Palette &palette)
 {
     Picture shown = picture;
     for (std::size_t i = 0; i < picture.pixels.size(); i += 3) {
-        const Rgb c = palette[test::bruteNearest(palette, {picture.pixels[i], picture.pixels[i + 1], picture.pixels[i + 2]})];
+        const Rgb c = palette[test::bruteNearest(
+            palette, {picture.pixels[i], picture.pixels[i + 1], picture.pixels[i + 2]})];
         shown.pixels[i] = c.r;
         shown.pixels[i + 1] = c.g;
         shown.pixels[i + 2] = c.b;
@@ -33,6 +34,43 @@ TEST(PaletteRefine, RaisesThePsnrOfWusPalette)
         const double before = test::psnr(picture, shownWith(picture, seed));
         const double after = test::psnr(picture, shownWith(picture, refined));
         EXPECT_GT(after, before + 0.1) << before << " dB to " << after << " dB";
+    }
+}
+
+TEST(PaletteRefine, PassOverThePixelsLowersTheErrorOfTheHistogramPasses)
+{
+    for (const int colours : {16, 236}) {
+        SCOPED_TRACE(colours);
+        const Picture picture = test::photoLike(200, 180, std::uint32_t(colours));
+        const ColourHistogram histogram = buildColourHistogram(picture, 6);
+        const Palette refined = refinePalette(histogram, wuPalette(histogram, colours));
+        const Palette onPixels = refinePaletteOnPixels(picture, refined);
+        ASSERT_EQ(onPixels.size(), refined.size());
+        EXPECT_LT(test::squaredError(picture, shownWith(picture, onPixels)),
+                  test::squaredError(picture, shownWith(picture, refined)));
+    }
+}
+
+TEST(PaletteRefine, PassOverThePixelsLeavesAnUnchosenEntryAndAnEmptyPicture)
+{
+    const Picture picture = makeTrueColour(4, 4, {10, 20, 30});
+    const Palette palette{{0, 0, 0}, {255, 255, 255}};
+    EXPECT_EQ(refinePaletteOnPixels(picture, palette), (Palette{{10, 20, 30}, {255, 255, 255}}));
+    EXPECT_EQ(refinePaletteOnPixels(makeTrueColour(0, 0, {}), palette), palette);
+}
+
+TEST(PaletteRefine, SameResultWhateverTheThreadCount)
+{
+    // Large enough (48 000 pixels) for both kinds of pass to share their work.
+    const Picture picture = test::photoLike(240, 200, 5);
+    const ColourHistogram histogram = buildColourHistogram(picture, 6);
+    const Palette seed = wuPalette(histogram, 236);
+    const Palette one = refinePalette(histogram, seed, 3, 1);
+    const Palette oneOnPixels = refinePaletteOnPixels(picture, one, 1);
+    for (const int threads : {2, 3, 8}) {
+        SCOPED_TRACE(threads);
+        EXPECT_EQ(refinePalette(histogram, seed, 3, threads), one);
+        EXPECT_EQ(refinePaletteOnPixels(picture, one, threads), oneOnPixels);
     }
 }
 

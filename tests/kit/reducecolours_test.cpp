@@ -176,5 +176,61 @@ TEST(ReduceColours, PhotoLikePictureKeepsAPsnrFloor)
     }
 }
 
+TEST(ReduceColours, EveryPhotoKeepsItsPsnrFloor)
+{
+    // What the kit reaches, less 0.1 dB: a regression of the quantiser fails here. pngquant --nofs
+    // gives 49.40, 35.96, 37.41, 44.49, 39.40, 40.83 dB at 236 and 38.90, 25.93, 28.25, 33.25,
+    // 31.39, 32.26 dB at 16 colours on the same photos.
+    struct Case {
+        const char *photo;
+        double floor236;
+        double floor16;
+    };
+    const Case cases[] = {
+        {"DarkestHour-1280x800.jpg", 49.08, 39.05},  {"EveningGlow-1280x800.jpg", 35.84, 25.97},
+        {"FallenLeaf-1280x800.jpg", 37.44, 28.04},   {"Kite-1280x800.jpg", 44.96, 33.66},
+        {"OneStandsOut-1280x800.jpg", 39.45, 31.66}, {"Path-1280x800.jpg", 41.00, 32.74},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.photo);
+        const Picture photo = decodePicture(orvell::test::testData(QStringLiteral("photos/") + c.photo));
+        EXPECT_GT(test::psnr(photo, reduceColours(photo, 236, false)), c.floor236);
+        EXPECT_GT(test::psnr(photo, reduceColours(photo, 16, false)), c.floor16);
+    }
+}
+
+TEST(ReduceColours, TwoColoursFromAPhotoAreTwoDistinctUsedEntries)
+{
+    const Picture photo = decodePicture(orvell::test::testData("photos/Path-1280x800.jpg"));
+    for (const bool dither : kDitherChoices) {
+        SCOPED_TRACE(dither ? "dithered" : "plain");
+        const Picture reduced = reduceColours(photo, 2, dither);
+        EXPECT_EQ(reduced.bitsPerPixel, 1);
+        ASSERT_EQ(reduced.palette.size(), 2u);
+        EXPECT_NE(reduced.palette[0], reduced.palette[1]);
+        EXPECT_EQ(test::shownColours(reduced).size(), 2u);
+        EXPECT_GT(test::psnr(photo, reduced), dither ? 17.0 : 22.5);
+    }
+}
+
+TEST(ReduceColours, SameBytesWhateverTheThreadCount)
+{
+    // The photo is large enough for every kernel to share its work; the small picture is not.
+    const Picture pictures[] = {decodePicture(orvell::test::testData("photos/FallenLeaf-1280x800.jpg")),
+                                test::photoLike(61, 37)};
+    for (const Picture &picture : pictures)
+        for (const std::int32_t count : {16, 236, 32768})
+            for (const bool dither : kDitherChoices) {
+                SCOPED_TRACE(testing::Message()
+                             << picture.width << " wide, " << count << (dither ? " dithered" : ""));
+                const Picture one = reduceColours(picture, count, dither, 1);
+                for (const int threads : {1, 2, 7, defaultThreadCount()}) {
+                    const Picture many = reduceColours(picture, count, dither, threads);
+                    EXPECT_EQ(many.palette, one.palette) << threads << " threads";
+                    EXPECT_EQ(many.pixels, one.pixels) << threads << " threads";
+                }
+            }
+}
+
 } // namespace
 } // namespace orvell::kit

@@ -45,6 +45,20 @@ TEST(Remap, EveryPixelGetsItsNearestEntryAndThePaletteIsKept)
     }
 }
 
+TEST(Remap, SameBytesWhateverTheThreadCountAndOnEveryRun)
+{
+    // Large enough (48 000 pixels) that the rows are shared among the threads.
+    const Picture picture = test::photoLike(240, 200, 4);
+    const Palette palette = test::spreadPalette(200);
+    const Picture one = mapToPalette(picture, palette, 1);
+    for (const int threads : {1, 2, 6, defaultThreadCount()}) {
+        SCOPED_TRACE(threads);
+        EXPECT_EQ(mapToPalette(picture, palette, threads).pixels, one.pixels);
+    }
+    for (std::size_t i = 0; i < picture.pixelCount(); i += 97)
+        ASSERT_EQ(one.pixels[i], test::bruteNearest(palette, picture.colourAt(int(i) % 240, int(i) / 240)));
+}
+
 TEST(Remap, FifteenBitLevelIsTheNearestGridValue)
 {
     const std::set<int> grid = fifteenBitGrid();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include <QString>
 #include <QStringList>
 
@@ -12,5 +15,8 @@ QString testData(const QString &relative);
 
 /// Every file of a folder under the test pictures folder, sorted by name, as full paths.
 QStringList testDataFiles(const QString &folder);
+
+/// The bytes of a file (any path); a test failure, and no bytes, when it cannot be read.
+std::vector<std::uint8_t> fileBytesOf(const QString &path);
 
 } // namespace orvell::test

@@ -19,7 +19,7 @@
 namespace orvell::ui::test {
 namespace {
 
-QStringList entries(const QComboBox *box)
+QStringList listEntries(const QComboBox *box)
 {
     QStringList texts;
     for (int i = 0; i < box->count(); ++i)
@@ -44,13 +44,13 @@ TEST_F(PanelTest, StartUpFillsTheTwoListsAndSelectsTheirDefaults)
 {
     const auto *format = control<QComboBox>("SavFormat");
     EXPECT_FALSE(format->isEditable());
-    EXPECT_EQ(entries(format), (QStringList{"???", "TIF", "TGA", "BMP", "DIB", "PCX", "JPG"}));
+    EXPECT_EQ(listEntries(format), (QStringList{"???", "TIF", "TGA", "BMP", "DIB", "PCX", "JPG"}));
     EXPECT_EQ(format->currentIndex(), 3);
     EXPECT_EQ(format->currentText(), "BMP");
 
     const auto *colours = control<QComboBox>("RenderColors");
     EXPECT_TRUE(colours->isEditable());
-    EXPECT_EQ(entries(colours),
+    EXPECT_EQ(listEntries(colours),
               (QStringList{"2", "4", "8", "16", "32", "64", "128", "236", "256", "32k", "16M"}));
     EXPECT_EQ(colours->currentIndex(), 7);
     EXPECT_EQ(colours->currentText(), "236");

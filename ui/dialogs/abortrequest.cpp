@@ -5,16 +5,15 @@
 #include <QPushButton>
 
 #include "settings/batchsettings.h"
+#include "ui/dialogs/windowlook.h"
 
 namespace orvell::ui {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
 QRect twips(int left, int top, int width, int height)
 {
-    return QRect(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel);
+    return twipsToPixels({left, top, width, height});
 }
 
 QFrame *raisedPanel(const QString &name, QWidget *parent, const QRect &geometry)
@@ -40,10 +39,7 @@ AbortRequest::AbortRequest(QWidget *parent)
     settings::batchSettings().AbortRequested = false;
     setObjectName(QStringLiteral("AbortRequest"));
     setWindowTitle(QStringLiteral("Processing:"));
-    setAutoFillBackground(true);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(grey);
+    applyWindowLook(this);
     setGeometry(twips(3480, 3825, 2655, 1320));
 
     QFrame *outer = raisedPanel(QStringLiteral("Panel3D1"), this, twips(0, 0, 2655, 1335));

@@ -2,6 +2,8 @@
 
 #include <QScreen>
 
+#include "ui/dialogs/captionfit.h"
+
 namespace orvell::ui {
 
 BrowserDialog::BrowserDialog(const DialogWindow &window, std::span<const DialogControl> controls,
@@ -13,15 +15,12 @@ BrowserDialog::BrowserDialog(const DialogWindow &window, std::span<const DialogC
 {
     setObjectName(QString::fromUtf8(window.name));
     setWindowTitle(QString::fromUtf8(window.caption));
-    setFont(windowFont());
-    setBackgroundColour(this, QColor::fromRgb(window.colour));
+    applyWindowLook(this, QColor::fromRgb(window.colour));
 
     m_panel = new FileBrowserPanel(style, marks, controls, this);
     makeOwnControls();
 
-    placeControls(1.0);
-    if (const double scale = captionFitScale(this); scale > 1.0)
-        placeControls(scale);
+    fitToCaptions([this](double scale) { placeControls(scale); }, [this] { return captionFitScale(this); });
     centreOnScreen();
 
     connect(m_panel, &FileBrowserPanel::okRequested, this, [this] { okAction(); });
@@ -33,6 +32,12 @@ void BrowserDialog::start(const QString &nameText, const QString &pattern, const
     m_panel->setNameText(nameText);
     m_panel->setPattern(pattern);
     m_panel->openAt(folder);
+}
+
+int BrowserDialog::runModal(const QString &nameText, const QString &pattern, const QString &folder)
+{
+    start(nameText, pattern, folder);
+    return exec();
 }
 
 void BrowserDialog::makeOwnControls()

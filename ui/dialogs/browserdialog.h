@@ -22,6 +22,10 @@ public:
     /// name box text, the file list's pattern and the folder the folder list opens.
     void start(const QString &nameText, const QString &pattern, const QString &folder);
 
+    /// Gives the opener's starting values and shows the dialog modally until it closes; returns
+    /// QDialog::Accepted after OK, QDialog::Rejected after Cancel or closing through the frame.
+    int runModal(const QString &nameText, const QString &pattern, const QString &folder);
+
 protected:
     BrowserDialog(const DialogWindow &window, std::span<const DialogControl> controls,
                   FileBrowserPanel::Style style, FileList::Marks marks, QWidget *parent);

@@ -15,10 +15,10 @@ namespace orvell::ui {
 /// the frame that holds it, its place in twips, its tab index and, for some buttons, a colour.
 struct DialogControl {
     enum class Kind {
-        NameBox,       ///< the file name box of the file browser panel
-        FolderList,    ///< the panel's folder list
-        FileList,      ///< the panel's file list
-        DriveList,     ///< the panel's drive list
+        NameBox,    ///< the file name box of the file browser panel
+        FolderList, ///< the panel's folder list
+        FileList,   ///< the panel's file list
+        DriveList,  ///< the panel's drive list
         Label,
         CommandButton, ///< push button, never a default button
         Frame,         ///< frame with a caption that holds other controls

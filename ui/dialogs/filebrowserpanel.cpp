@@ -40,8 +40,8 @@ QString parentFolder(const QString &folder, const QStringList &drives)
 
 } // namespace
 
-FileBrowserPanel::FileBrowserPanel(Style style, FileList::Marks marks, std::span<const DialogControl> controls,
-                                   QWidget *window)
+FileBrowserPanel::FileBrowserPanel(Style style, FileList::Marks marks,
+                                   std::span<const DialogControl> controls, QWidget *window)
     : QWidget(window)
     , m_style(style)
     , m_rows(controls)
@@ -322,7 +322,8 @@ platform::SystemError FileBrowserPanel::applyFileSpecification(const QString &te
         !platform::readFolder(resolved(text)).error.failed())
         parts = {text, {}};
     if (!parts.folder.isEmpty()) {
-        if (const platform::SystemError failure = m_fileList->setFolder(resolved(parts.folder)); failure.failed())
+        if (const platform::SystemError failure = m_fileList->setFolder(resolved(parts.folder));
+            failure.failed())
             return failure;
     }
     if (parts.name.isEmpty())

@@ -40,7 +40,8 @@ public:
         Save,   ///< the name box keeps the typed name, Enter accepts
     };
 
-    FileBrowserPanel(Style style, FileList::Marks marks, std::span<const DialogControl> controls, QWidget *window);
+    FileBrowserPanel(Style style, FileList::Marks marks, std::span<const DialogControl> controls,
+                     QWidget *window);
 
     /// True for the rows of a dialog's table that the panel makes itself.
     static bool makesControl(const DialogControl &row);
@@ -54,20 +55,28 @@ public:
     /// Opens the folder in the folder list, which the file list and drive list follow; a folder
     /// that cannot be read gives way to the nearest one above it that can.
     void openAt(const QString &folder);
+    /// Gives the file list its pattern, which runs the pattern reaction when it changes.
     void setPattern(const QString &pattern);
+    /// Puts the text into the name box.
     void setNameText(const QString &text);
 
     /// The folder list's open folder, as a folder text.
     QString openFolder() const;
+    /// The file list's folder, as a folder text.
     QString fileFolder() const;
+    /// The file list's pattern.
     QString pattern() const;
+    /// The name box's text as it stands.
     QString nameText() const;
+    /// The file names the file list shows, top to bottom.
     QStringList entries() const;
     /// The row of the file list's current entry; -1 when there is none.
     int currentEntry() const;
     /// The current entry's file name; empty when there is none.
     QString currentFileName() const;
+    /// The rows of the file list that carry a selection mark, top to bottom.
     QList<int> markedEntries() const;
+    /// Gives every entry of the file list a selection mark.
     void markAllEntries();
 
 signals:

@@ -12,7 +12,8 @@ FileList::FileList(Marks marks, QWidget *parent)
 {
     setSelectionMode(marks == Marks::Extended ? QAbstractItemView::ExtendedSelection
                                               : QAbstractItemView::MultiSelection);
-    connect(this, &QListWidget::clicked, this, [this](const QModelIndex &index) { emit entryClicked(index.row()); });
+    connect(this, &QListWidget::clicked, this,
+            [this](const QModelIndex &index) { emit entryClicked(index.row()); });
     connect(this, &QListWidget::itemDoubleClicked, this, &FileList::entryActivated);
 }
 

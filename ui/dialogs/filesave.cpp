@@ -10,7 +10,8 @@ namespace {
 
 using Kind = DialogControl::Kind;
 
-constexpr DialogWindow kWindow{"FileSave", "Select Destination Path:", qRgb(255, 192, 192), {0, 0, 4545, 3090}};
+constexpr DialogWindow kWindow{
+    "FileSave", "Select Destination Path:", qRgb(255, 192, 192), {0, 0, 4545, 3090}};
 
 const DialogControl kControls[] = {
     {"Text1", Kind::NameBox, "", nullptr, {60, 60, 4395, 330}, 4},

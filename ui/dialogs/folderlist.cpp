@@ -20,6 +20,8 @@ FolderList::FolderList(const QStringList &drives, QWidget *parent)
     , m_drives(drives)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Deep folders are cut short at the edge rather than pushing a scroll bar into a small list.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QListWidget::itemDoubleClicked, this, &FolderList::openHighlighted);
 }
 
@@ -77,7 +79,9 @@ void FolderList::showEntries(const QStringList &subFolders)
         addEntry(path[depth], text, depth, true);
     }
     for (const QString &name : subFolders)
-        addEntry(platform::joinPath(m_openFolder, name), name, path.size(), false);
+        // A sub-folder may be a drive's root, whose folder text ends with the separator.
+        addEntry(platform::folderText(platform::joinPath(m_openFolder, name), m_drives), name, path.size(),
+                 false);
     setCurrentRow(path.size() - 1);
 }
 

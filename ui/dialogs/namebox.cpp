@@ -6,8 +6,7 @@ namespace orvell::ui {
 
 NameBox::NameBox(QWidget *parent)
     : QLineEdit(parent)
-{
-}
+{}
 
 void NameBox::keyPressEvent(QKeyEvent *event)
 {

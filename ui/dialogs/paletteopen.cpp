@@ -36,8 +36,8 @@ void PaletteOpen::okAction()
     const QString folder = platform::joinPath(panel()->openFolder(), {});
     if (panel()->currentEntry() < 0) {
         s.PaletteChosen = false;
-        platform::showMessageBox(QStringLiteral("Please select a palette file."), platform::MessageIcon::Exclamation,
-                                 QStringLiteral("SELECTION ERROR:"));
+        platform::showMessageBox(QStringLiteral("Please select a palette file."),
+                                 platform::MessageIcon::Exclamation, QStringLiteral("SELECTION ERROR:"));
         return;
     }
     s.PalettePath = folder;

@@ -72,11 +72,9 @@ PaletteSave::PaletteSave(QWidget *parent)
 
 QString PaletteSave::paletteFileName(const QString &typed, const QString &extension)
 {
-    if (!typed.contains(u'.'))
+    // A name too short to lose four characters is kept whole rather than cut to nothing.
+    if (!typed.contains(u'.') || typed.size() < 4)
         return typed + extension;
-    // Too short to lose four characters: the part from the last period on is the extension.
-    if (typed.size() < 4)
-        return typed.left(typed.lastIndexOf(u'.')) + extension;
     return typed.chopped(4) + extension;
 }
 

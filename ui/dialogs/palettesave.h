@@ -15,8 +15,8 @@ public:
     /// Opens at PalettePath, with PaletteName in the name box.
     explicit PaletteSave(QWidget *parent = nullptr);
 
-    /// The stored name of a palette file: a name holding a period loses its last four characters
-    /// (its dot and three-letter extension), then the extension is appended.
+    /// The stored name of a palette file: a name of four or more characters holding a period loses
+    /// its last four characters (its dot and three-letter extension), then the extension is appended.
     static QString paletteFileName(const QString &typed, const QString &extension);
 
 private:

@@ -3,77 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStyle>
 #include <QWidget>
 
-#include "platform/dialogfont.h"
+#include "ui/dialogs/captionfit.h"
 
 namespace orvell::ui {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
+// About the height of the classic 8-point dialog font on a 96 dpi screen.
+constexpr int kFontPixelSize = 11;
 
 int toPixel(int twips, double scale)
 {
     return static_cast<int>(std::lround(twips * scale / kTwipsPerPixel));
-}
-
-// The room a control needs for its caption, on top of the caption's own width and height.
-QSize captionChrome(const QWidget *control)
-{
-    const QStyle *style = control->style();
-    if (qobject_cast<const QPushButton *>(control)) {
-        const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, control);
-        const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, control);
-        return {2 * (frame + margin), 2 * frame};
-    }
-    if (qobject_cast<const QRadioButton *>(control)) {
-        return {style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, control) +
-                    style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, control),
-                0};
-    }
-    if (qobject_cast<const QCheckBox *>(control)) {
-        return {style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, control) +
-                    style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, control),
-                0};
-    }
-    if (const auto *label = qobject_cast<const QLabel *>(control))
-        return {2 * (label->margin() + label->frameWidth()), 2 * (label->margin() + label->frameWidth())};
-    // A frame's caption sits in its top edge, clear of the corners.
-    return {4 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, control), 0};
-}
-
-QString captionOf(const QWidget *control)
-{
-    if (const auto *button = qobject_cast<const QAbstractButton *>(control))
-        return button->text();
-    if (const auto *label = qobject_cast<const QLabel *>(control))
-        return label->text();
-    if (const auto *frame = qobject_cast<const QGroupBox *>(control))
-        return frame->title();
-    return {};
-}
-
-double fitScale(const QWidget *control)
-{
-    const QString caption = captionOf(control);
-    if (caption.isEmpty() || control->width() <= 0 || control->height() <= 0)
-        return 1.0;
-    const QFontMetrics metrics = control->fontMetrics();
-    const QSize chrome = captionChrome(control);
-    const double across = double(metrics.horizontalAdvance(caption) + chrome.width()) / control->width();
-    // A frame's caption overlaps its top edge, so only its width counts.
-    const double down = qobject_cast<const QGroupBox *>(control)
-                            ? 1.0
-                            : double(metrics.height() + chrome.height()) / control->height();
-    return std::max({1.0, across, down});
 }
 
 } // namespace
@@ -94,15 +37,34 @@ QSize twipsToPixelSize(const Twips &twips, double scale)
 
 QFont windowFont()
 {
-    return platform::dialogFont();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(kFontPixelSize);
+    return font;
 }
 
-void setBackgroundColour(QWidget *widget, const QColor &colour)
+QPalette windowPalette(const QColor &windowColour)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, windowColour);
+    palette.setColor(QPalette::Button, kLightGrey);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Light, Qt::white);
+    palette.setColor(QPalette::Midlight, QColor(223, 223, 223));
+    palette.setColor(QPalette::Mid, QColor(160, 160, 160));
+    palette.setColor(QPalette::Dark, QColor(128, 128, 128));
+    palette.setColor(QPalette::Shadow, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::Text, Qt::black);
+    return palette;
+}
+
+void applyWindowLook(QWidget *window, const QColor &windowColour)
+{
+    window->setFont(windowFont());
+    window->setPalette(windowPalette(windowColour));
+    window->setAutoFillBackground(true);
 }
 
 void setButtonColour(QWidget *button, const QColor &colour)
@@ -123,8 +85,10 @@ void setWhiteGround(QWidget *field)
 double captionFitScale(const QWidget *window)
 {
     double scale = 1.0;
-    for (const QWidget *control : window->findChildren<QWidget *>())
-        scale = std::max(scale, fitScale(control));
+    for (const QWidget *control : window->findChildren<QWidget *>()) {
+        if (const QString caption = captionOf(control); !caption.isEmpty())
+            scale = std::max(scale, captionEnlargement(control, {caption}));
+    }
     return scale;
 }
 

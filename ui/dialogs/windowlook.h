@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QRect>
 #include <QSize>
 
@@ -17,6 +18,10 @@ struct Twips {
     int height = 0;
 };
 
+inline constexpr int kTwipsPerPixel = 15;
+/// The face of the main window, the abort window and every button.
+inline constexpr QColor kLightGrey{192, 192, 192};
+
 /// Twips to pixels at 15 twips a pixel, the whole window enlarged by scale. Edges are rounded,
 /// not sizes, so controls that touch in twips touch in pixels.
 QRect twipsToPixels(const Twips &twips, double scale = 1.0);
@@ -24,20 +29,25 @@ QRect twipsToPixels(const Twips &twips, double scale = 1.0);
 /// The size part alone, for a window's client area.
 QSize twipsToPixelSize(const Twips &twips, double scale = 1.0);
 
-/// The font of every window: DejaVu Sans at a fixed pixel size.
+/// The font of every window: DejaVu Sans at a fixed pixel size, so captions measure the same on
+/// every machine whatever its screen resolution or desktop settings.
 QFont windowFont();
 
-/// Gives a window or a control a background colour of its own.
-void setBackgroundColour(QWidget *widget, const QColor &colour);
+/// The classic face: the window in its colour, light grey buttons with white and grey bevel
+/// shades, white text boxes and lists, black text.
+QPalette windowPalette(const QColor &windowColour = kLightGrey);
+
+/// Gives a window the program's font and face in its colour.
+void applyWindowLook(QWidget *window, const QColor &windowColour = kLightGrey);
 
 /// Gives a button a face colour of its own.
 void setButtonColour(QWidget *button, const QColor &colour);
 
-/// Gives a text box or a list the white ground of an editable field.
+/// Gives a drop-down list the white ground of a text box, also where the style draws a button face.
 void setWhiteGround(QWidget *field);
 
 /// The factor by which the window must grow for every caption of its buttons, labels and frames
-/// to fit in the window font: 1 when all fit. A window is scaled as a whole, never control by control.
+/// to fit in the window font: 1 when all fit.
 double captionFitScale(const QWidget *window);
 
 } // namespace orvell::ui

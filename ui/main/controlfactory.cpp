@@ -11,6 +11,7 @@
 #include <QScrollBar>
 
 #include "kit/picbuf.h"
+#include "ui/dialogs/windowlook.h"
 #include "ui/main/bevelradiobutton.h"
 #include "ui/main/panellayout.h"
 
@@ -107,9 +108,7 @@ QListWidget *listBox(QWidget *container)
 QComboBox *comboBox(bool editable, QWidget *container)
 {
     auto *combo = new QComboBox(container);
-    QPalette palette = combo->palette();
-    palette.setColor(QPalette::Button, Qt::white);
-    combo->setPalette(palette);
+    setWhiteGround(combo);
     combo->setEditable(editable);
     if (editable) {
         // Typed text neither completes from the list nor joins it.

@@ -5,13 +5,20 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "engine/panelcontrols.h"
 #include "kit/picbuf.h"
 #include "settings/batchsettings.h"
 #include "settings/formatcodes.h"
+#include "ui/main/fieldchecks.h"
+#include "ui/main/helpkey.h"
+#include "ui/main/optionhandlers.h"
+#include "ui/main/runbuttons.h"
+#include "ui/main/runguard.h"
 
 namespace orvell::ui {
 
@@ -23,6 +30,8 @@ constexpr std::int32_t kDefaultColorCount = 236;
 constexpr std::int16_t kRenderToColourCount = 3;
 constexpr std::int16_t kKeepSourceName = 0;
 constexpr std::int16_t kDefaultJpegQuality = 80;
+// The first caption line stays this many ticks beyond its first.
+constexpr std::int16_t kFirstLineExtraTicks = 6;
 
 // Filling a list is no edit of its text: nothing that listens to the box or its text field
 // hears of it.
@@ -47,6 +56,7 @@ Panel::Panel(QWidget *parent)
 {
     fillEngineControls();
     startUp();
+    connectHandlers();
 }
 
 Panel::~Panel()
@@ -143,6 +153,37 @@ void Panel::showFirstCaption()
     m_captionIndex = 0;
     m_captionTicks = 0;
     setWindowTitle(m_captionLines.at(m_captionIndex));
+}
+
+// The guard is installed last, so it sees each event first and can drop it mid-run before F1 acts.
+void Panel::connectHandlers()
+{
+    new OptionHandlers(*this);
+    new FieldChecks(*this);
+    new RunButtons(*this);
+    m_helpKey = new HelpKey(this, m_helpFile);
+    new RunGuard(this, control<QPushButton>("StopButton"));
+    connect(barkerclock(), &QTimer::timeout, this, &Panel::advanceCaption);
+}
+
+void Panel::advanceCaption()
+{
+    if (m_captionIndex == 0) {
+        if (m_captionTicks < kFirstLineExtraTicks) {
+            ++m_captionTicks;
+            return;
+        }
+        m_captionIndex = 1;
+        m_captionTicks = 0;
+    } else {
+        m_captionIndex = std::int16_t((m_captionIndex + 1) % m_captionLines.size());
+    }
+    setWindowTitle(m_captionLines.at(m_captionIndex));
+}
+
+platform::HelpViewer *Panel::helpViewer() const
+{
+    return m_helpKey->viewer();
 }
 
 } // namespace orvell::ui

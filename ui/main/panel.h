@@ -6,11 +6,18 @@
 
 #include "ui/main/panelform.h"
 
+namespace orvell::platform {
+class HelpViewer;
+}
+
 namespace orvell::ui {
+
+class HelpKey;
 
 /// ORVELL's main window. Creating it runs the start-up sequence once: the help file is named, the
 /// two lists are filled, every setting the window owns gets its default and the first caption
-/// line is shown. The engine reaches the window's controls through engine::panelControls().
+/// line is shown; then the handlers are connected. The engine reaches the window's controls
+/// through engine::panelControls().
 class Panel : public PanelForm {
     Q_OBJECT
 
@@ -25,6 +32,12 @@ public:
     int captionIndex() const { return m_captionIndex; }
     int captionTicks() const { return m_captionTicks; }
 
+    /// One tick of the caption timer: line 0 stays for seven ticks, every other line for one.
+    void advanceCaption();
+
+    /// The help viewer F1 opened last; nullptr before the first F1.
+    platform::HelpViewer *helpViewer() const;
+
 private:
     void fillEngineControls();
     void startUp();
@@ -33,11 +46,13 @@ private:
     void defaultColours();
     void defaultPaths();
     void showFirstCaption();
+    void connectHandlers();
 
     QString m_helpFile;
     QStringList m_captionLines;
     std::int16_t m_captionIndex = 0;
     std::int16_t m_captionTicks = 0;
+    HelpKey *m_helpKey = nullptr;
 };
 
 } // namespace orvell::ui

@@ -1,7 +1,6 @@
 #include "panelform.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <QButtonGroup>
 #include <QFontMetrics>
@@ -11,9 +10,10 @@
 #include <QTimer>
 #include <QVariant>
 
-#include "platform/dialogfont.h"
 #include "settings/formatcodes.h"
-#include "ui/main/captionfit.h"
+#include "ui/dialogs/captionfit.h"
+#include "ui/dialogs/windowlook.h"
+#include "ui/main/bevelradiobutton.h"
 #include "ui/main/controlfactory.h"
 #include "ui/main/helptopics.h"
 #include "ui/main/panellayout.h"
@@ -22,35 +22,14 @@ namespace orvell::ui {
 
 namespace {
 
-constexpr QColor kLightGrey{192, 192, 192};
 constexpr int kCaptionTickMs = 4000;
 constexpr int kQualityMaximum = 100;
 constexpr int kQualityDefault = 80;
 constexpr int kQualityPageStep = 10;
-// Scale factors are rounded up to this step; a second round makes up for edges rounded to pixels.
-constexpr double kScaleStep = 0.01;
-constexpr int kFitRounds = 4;
 
 QString name(const char *controlName)
 {
     return QString::fromUtf8(controlName);
-}
-
-// The classic grey face with its white and grey bevel shades.
-QPalette facePalette(QPalette palette)
-{
-    palette.setColor(QPalette::Window, kLightGrey);
-    palette.setColor(QPalette::Button, kLightGrey);
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Light, Qt::white);
-    palette.setColor(QPalette::Midlight, QColor(223, 223, 223));
-    palette.setColor(QPalette::Mid, QColor(160, 160, 160));
-    palette.setColor(QPalette::Dark, QColor(128, 128, 128));
-    palette.setColor(QPalette::Shadow, Qt::black);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    palette.setColor(QPalette::ButtonText, Qt::black);
-    palette.setColor(QPalette::Text, Qt::black);
-    return palette;
 }
 
 // What a control shows that must fit it: its caption, or for the two lists every entry.
@@ -102,9 +81,7 @@ PanelForm::PanelForm(QWidget *parent)
 void PanelForm::setFace()
 {
     setWindowIcon(QIcon(QStringLiteral(":/orvell/org.orvell.Orvell.png")));
-    setFont(platform::dialogFont());
-    setPalette(facePalette(palette()));
-    setAutoFillBackground(true);
+    applyWindowLook(this);
 }
 
 void PanelForm::createControls()
@@ -153,14 +130,8 @@ void PanelForm::placeControls(double scale)
 
 void PanelForm::fitCaptions()
 {
-    placeControls(m_scale);
-    for (int round = 0; round < kFitRounds; ++round) {
-        const double more = enlargementToFitCaptions();
-        if (more <= 1.0)
-            return;
-        m_scale = std::ceil(m_scale * more / kScaleStep) * kScaleStep;
-        placeControls(m_scale);
-    }
+    m_scale = fitToCaptions([this](double scale) { placeControls(scale); },
+                            [this] { return enlargementToFitCaptions(); });
 }
 
 double PanelForm::enlargementToFitCaptions() const
@@ -170,10 +141,8 @@ double PanelForm::enlargementToFitCaptions() const
         if (!hasCaption(row))
             continue;
         const QWidget *widget = control<QWidget>(row.name);
-        const int chrome = widget->width() - captionRoom(widget);
-        const int need = captionNeed(widget, shownTexts(row));
-        enlargement = std::max(enlargement, double(need + chrome) / widget->width());
-        enlargement = std::max(enlargement, double(widget->fontMetrics().height()) / widget->height());
+        const int bevel = qobject_cast<const BevelRadioButton *>(widget) ? BevelRadioButton::kBevelWidth : 0;
+        enlargement = std::max(enlargement, captionEnlargement(widget, shownTexts(row), bevel));
     }
     return enlargement;
 }

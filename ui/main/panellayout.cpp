@@ -1,7 +1,6 @@
 #include "panellayout.h"
 
 #include <array>
-#include <cmath>
 
 namespace orvell::ui {
 
@@ -79,11 +78,6 @@ constexpr std::array kTabOrder{
 };
 // clang-format on
 
-int edgePixels(int twips, double scale)
-{
-    return int(std::lround(twips * scale / kTwipsPerPixel));
-}
-
 } // namespace
 
 std::span<const ControlRow> panelLayout()
@@ -98,11 +92,7 @@ std::span<const char *const> panelTabOrder()
 
 QRect toPixels(const TwipRect &twips, double scale)
 {
-    const int left = edgePixels(twips.left, scale);
-    const int top = edgePixels(twips.top, scale);
-    const int right = edgePixels(twips.left + twips.width, scale);
-    const int bottom = edgePixels(twips.top + twips.height, scale);
-    return {left, top, right - left, bottom - top};
+    return twipsToPixels(twips, scale);
 }
 
 QRect controlPixels(const ControlRow &row, double scale)

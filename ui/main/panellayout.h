@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QSize>
 
+#include "ui/dialogs/windowlook.h"
+
 namespace orvell::ui {
 
 /// What a control of the main window is; each kind maps to one Qt widget.
@@ -29,12 +31,7 @@ enum class ControlKind {
 };
 
 /// A position and size in twips, relative to the control's container.
-struct TwipRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
+using TwipRect = Twips;
 
 /// One control of the main window as the window defines it, before start-up.
 struct ControlRow {
@@ -46,7 +43,6 @@ struct ControlRow {
     bool checked = false; ///< check boxes checked and option buttons selected as defined
 };
 
-inline constexpr int kTwipsPerPixel = 15;
 inline constexpr const char *kWindowName = "Panel";
 /// The client area of the window and where its frame first appears on the screen.
 inline constexpr TwipRect kWindowTwips{1365, 1395, 7080, 6015};

@@ -1,7 +1,9 @@
 #include "captionfit.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,14 +17,15 @@
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 
-#include "ui/main/bevelradiobutton.h"
-
 namespace orvell::ui {
 
 namespace {
 
 // QLineEdit keeps two pixels free on either side of its text.
 constexpr int kLineEditMargins = 2 * 2;
+// Scale factors are rounded up to this step; further rounds make up for edges rounded to pixels.
+constexpr double kScaleStep = 0.01;
+constexpr int kFitRounds = 4;
 
 int buttonRoom(const QAbstractButton *button, QStyle::SubElement contents, int inset)
 {
@@ -65,16 +68,14 @@ int comboRoom(const QComboBox *combo)
     return field.width() - kLineEditMargins;
 }
 
-int styledRoom(const QWidget *control)
+int styledRoom(const QWidget *control, int inset)
 {
-    if (const auto *bevel = qobject_cast<const BevelRadioButton *>(control))
-        return buttonRoom(bevel, QStyle::SE_RadioButtonContents, BevelRadioButton::kBevelWidth);
     if (const auto *radio = qobject_cast<const QRadioButton *>(control))
-        return buttonRoom(radio, QStyle::SE_RadioButtonContents, 0);
+        return buttonRoom(radio, QStyle::SE_RadioButtonContents, inset);
     if (const auto *check = qobject_cast<const QCheckBox *>(control))
-        return buttonRoom(check, QStyle::SE_CheckBoxContents, 0);
+        return buttonRoom(check, QStyle::SE_CheckBoxContents, inset);
     if (const auto *push = qobject_cast<const QPushButton *>(control))
-        return buttonRoom(push, QStyle::SE_PushButtonContents, 0);
+        return buttonRoom(push, QStyle::SE_PushButtonContents, inset);
     if (const auto *frame = qobject_cast<const QGroupBox *>(control))
         return frame->width() - 2 * frameLabel(frame).left();
     if (const auto *edit = qobject_cast<const QLineEdit *>(control))
@@ -107,9 +108,9 @@ int uncoveredWidth(const QWidget *control)
 
 } // namespace
 
-int captionRoom(const QWidget *control)
+int captionRoom(const QWidget *control, int inset)
 {
-    return styledRoom(control) - (control->width() - uncoveredWidth(control));
+    return styledRoom(control, inset) - (control->width() - uncoveredWidth(control));
 }
 
 int captionNeed(const QWidget *control, const QStringList &texts)
@@ -120,6 +121,42 @@ int captionNeed(const QWidget *control, const QStringList &texts)
     for (const QString &text : texts)
         need = std::max(need, control->fontMetrics().horizontalAdvance(text));
     return need;
+}
+
+double captionEnlargement(const QWidget *control, const QStringList &texts, int inset)
+{
+    if (control->width() <= 0 || control->height() <= 0)
+        return 1.0;
+    const int chrome = control->width() - captionRoom(control, inset);
+    const double across = double(captionNeed(control, texts) + chrome) / control->width();
+    const double down = double(control->fontMetrics().height()) / control->height();
+    return std::max({1.0, across, down});
+}
+
+QString captionOf(const QWidget *control)
+{
+    if (const auto *button = qobject_cast<const QAbstractButton *>(control))
+        return button->text();
+    if (const auto *label = qobject_cast<const QLabel *>(control))
+        return label->text();
+    if (const auto *frame = qobject_cast<const QGroupBox *>(control))
+        return frame->title();
+    return {};
+}
+
+double fitToCaptions(const std::function<void(double scale)> &place,
+                     const std::function<double()> &enlargement)
+{
+    double scale = 1.0;
+    place(scale);
+    for (int round = 0; round < kFitRounds; ++round) {
+        const double more = enlargement();
+        if (more <= 1.0)
+            break;
+        scale = std::ceil(scale * more / kScaleStep) * kScaleStep;
+        place(scale);
+    }
+    return scale;
 }
 
 } // namespace orvell::ui

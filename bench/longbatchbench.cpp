@@ -1,0 +1,147 @@
+// A batch run over 1,000 small real pictures, each reduced to 236 colours with dithering and
+// stored as BMP, as the engine does it. Reports the resident size after the 100th and after the
+// 1,000th picture: a long batch must not grow memory.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/batchrun.h"
+#include "engine/panelcontrols.h"
+#include "kit/picbuf.h"
+#include "settings/batchsettings.h"
+#include "settings/formatcodes.h"
+
+namespace {
+
+using namespace orvell;
+
+constexpr int kPictures = 1000;
+constexpr int kFirstSample = 100;
+
+constexpr const char *kSources[] = {
+    "bmp/pal8.bmp",     "bmp/rgb24.bmp",      "jpg/hopper.jpg",   "gif/muybridge.gif",
+    "tga/utc24.tga",    "tif/zackthecat.tif", "png/basn2c08.png", "gif/hippopotamus.regular.gif",
+    "tif/smallliz.tif", "pcx/im_input.pcx",
+};
+
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.simplified().split(' ').value(1).toDouble() / 1024.0;
+    return 0;
+}
+
+// The main window's controls the run uses, built alone.
+struct Controls {
+    QWidget window;
+    QListWidget *list = new QListWidget(&window);
+    QComboBox *savFormat = new QComboBox(&window);
+    QComboBox *renderColors = new QComboBox(&window);
+    QLineEdit *statusBox = new QLineEdit(&window);
+    QLineEdit *picInfo = new QLineEdit(&window);
+    kit::PicBuf *pictureFrame = new kit::PicBuf(&window);
+    kit::PicBuf *scratchFrame = new kit::PicBuf(&window);
+    QCheckBox *loadErrorTrap = new QCheckBox(&window);
+    QCheckBox *saveErrorTrap = new QCheckBox(&window);
+
+    Controls()
+    {
+        savFormat->addItems(settings::savFormatEntries());
+        savFormat->setCurrentIndex(3); // BMP
+        renderColors->setEditable(true);
+        renderColors->addItems(settings::renderColorsEntries());
+        pictureFrame->resize(153, 106);
+        engine::panelControls() = {&window,   list,    savFormat, renderColors, loadErrorTrap, saveErrorTrap,
+                                   statusBox, picInfo, nullptr,   pictureFrame, scratchFrame};
+    }
+    ~Controls() { engine::panelControls() = {}; }
+};
+
+QStringList copiedPictures(const QString &folder)
+{
+    QStringList paths;
+    for (int i = 0; i < kPictures; ++i) {
+        const QString source = QStringLiteral(ORVELL_TESTDATA "/images/") + kSources[i % std::size(kSources)];
+        const QString copy =
+            folder + QStringLiteral("/P%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(source.right(3));
+        if (!QFile::copy(source, copy))
+            return {};
+        paths << copy;
+    }
+    return paths;
+}
+
+void BM_ThousandPictureBatch(benchmark::State &state)
+{
+    QTemporaryDir sources;
+    QTemporaryDir destination;
+    const QStringList pictures = copiedPictures(sources.path());
+    if (pictures.size() != kPictures) {
+        state.SkipWithError("test pictures missing");
+        return;
+    }
+    Controls controls;
+    settings::BatchSettings &s = settings::batchSettings();
+    s.SourceFiles = pictures;
+    s.FileCount = kPictures;
+    for (const QString &picture : pictures)
+        controls.list->addItem(picture.section(QLatin1Char('/'), -1));
+    s.DestPath = destination.path();
+    s.RenderMode = 3;
+    s.ColorCount = 236;
+    s.Dither = 1;
+    s.NamingMode = 1;
+    s.RootName = QStringLiteral("VRN");
+    s.ShowImages = true;
+    s.KeepLog = false;
+
+    double afterFirst = 0;
+    double afterAll = 0;
+    int saved = 0;
+    int errors = 0;
+    QObject::connect(controls.statusBox, &QLineEdit::textChanged, controls.statusBox,
+                     [&](const QString &text) {
+                         // A picture is done once the next one starts loading, or the run completes.
+                         if (text.startsWith(QLatin1String("Loading ")) ||
+                             text.startsWith(QLatin1String("Processing completed: "))) {
+                             if (saved == kFirstSample)
+                                 afterFirst = residentMiB();
+                             if (saved == kPictures)
+                                 afterAll = residentMiB();
+                         }
+                         if (text.startsWith(QLatin1String("Saving ")))
+                             ++saved;
+                         if (text.startsWith(QLatin1String("ERROR: ")))
+                             ++errors;
+                     });
+    for (auto _ : state)
+        engine::BatchRun();
+    state.counters["rss_after_100_MiB"] = afterFirst;
+    state.counters["rss_after_1000_MiB"] = afterAll;
+    state.counters["pictures_saved"] = saved;
+    state.counters["errors"] = errors;
+}
+BENCHMARK(BM_ThousandPictureBatch)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

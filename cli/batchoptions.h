@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+#include <QStringList>
+
+#include "cli/shard.h"
+
+namespace orvell::cli {
+
+/// The main window's choices as the command line gives them; the defaults are the window's
+/// start-up values.
+struct BatchOptions {
+    std::int16_t renderMode = 3;
+    QString palette;
+    QString colours = QStringLiteral("236"); ///< a colour list entry or a typed count 2..256
+    bool dither = true;
+    QString format = QStringLiteral("BMP"); ///< an output format list entry
+    bool compress = true;
+    int quality = 80;
+    bool serial = false;
+    QString root = QStringLiteral("VRN");
+    std::int32_t start = 0;
+    QString dest;
+    QString log;
+    bool inPlace = false;
+    Shard shard;
+    QStringList pictures;
+};
+
+enum class Request { Run, Help, Version };
+
+/// What the command line asks for; a non-empty `error` is a usage error.
+struct ParsedCommand {
+    Request request = Request::Run;
+    BatchOptions options;
+    QString error;
+};
+
+/// Reads the arguments that follow the program name.
+ParsedCommand parseCommandLine(const QStringList &arguments);
+
+/// The text of --help.
+QString usageText();
+
+} // namespace orvell::cli

@@ -1,0 +1,81 @@
+#include "headlesspanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QWidget>
+
+#include "engine/panelcontrols.h"
+#include "kit/picbuf.h"
+#include "settings/batchsettings.h"
+#include "settings/formatcodes.h"
+
+namespace orvell::cli {
+
+namespace {
+
+constexpr int kDefaultFormatIndex = 3;
+constexpr int kDefaultColoursIndex = 7;
+
+QComboBox *listOf(const QStringList &entries, int selected, bool editable, QWidget *window)
+{
+    auto *box = new QComboBox(window);
+    box->setEditable(editable);
+    box->addItems(entries);
+    box->setCurrentIndex(selected);
+    return box;
+}
+
+// The window's start-up values (its defaults for every choice); the command line changes them.
+void setStartUpValues()
+{
+    settings::BatchSettings &s = settings::batchSettings();
+    s.RenderMode = 3;
+    s.ShowImages = false; // nothing shows the preview
+    s.NamingMode = 0;
+    s.StartNumber = 0;
+    s.RootName = QStringLiteral("VRN");
+    s.SaveExt = QStringLiteral(".BMP");
+    s.JpegQuality = 80;
+    s.FormatCode = 3;
+    s.Compress = 1;
+    settings::SetCompression();
+    s.ColorCount = 236;
+    s.Dither = 1;
+    s.SourcePath = QDir::toNativeSeparators(QDir::currentPath());
+    s.DestPath = s.SourcePath;
+    s.SerialText = QStringLiteral("0000");
+    s.KeepLog = false;
+    s.AbortRequested = false;
+}
+
+} // namespace
+
+HeadlessPanel::HeadlessPanel()
+    : m_window(std::make_unique<QWidget>())
+{
+    QWidget *window = m_window.get();
+    engine::panelControls() = {
+        .window = window,
+        .List1 = new QListWidget(window),
+        .SavFormat = listOf(settings::savFormatEntries(), kDefaultFormatIndex, false, window),
+        .RenderColors = listOf(settings::renderColorsEntries(), kDefaultColoursIndex, true, window),
+        .LoadErrorTrap = new QCheckBox(window),
+        .SaveErrorTrap = new QCheckBox(window),
+        .StatusBox = new QLineEdit(QStringLiteral("Ready..."), window),
+        .PicInfo = new QLineEdit(window),
+        .DestPathBox = new QLineEdit(window),
+        .PictureFrame = new kit::PicBuf(window),
+        .ScratchFrame = new kit::PicBuf(window),
+    };
+    setStartUpValues();
+}
+
+HeadlessPanel::~HeadlessPanel()
+{
+    engine::panelControls() = {};
+}
+
+} // namespace orvell::cli

@@ -1,0 +1,28 @@
+#include <cstdio>
+
+#include <QApplication>
+#include <QStringList>
+
+#include "cli/batchoptions.h"
+#include "cli/headlessrun.h"
+
+// Runs the batch engine without windows: the controls it reads are built but never shown.
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    const orvell::cli::ParsedCommand command = orvell::cli::parseCommandLine(arguments);
+    switch (command.request) {
+    case orvell::cli::Request::Help: std::fputs(qUtf8Printable(orvell::cli::usageText()), stdout); return 0;
+    case orvell::cli::Request::Version: std::puts("orvell-batch " ORVELL_VERSION); return 0;
+    case orvell::cli::Request::Run: break;
+    }
+    if (!command.error.isEmpty()) {
+        std::fprintf(stderr, "orvell-batch: %s\nTry 'orvell-batch --help' for more information.\n",
+                     qUtf8Printable(command.error));
+        return orvell::cli::kUsageError;
+    }
+    return orvell::cli::runBatch(command.options, stdout, stderr);
+}

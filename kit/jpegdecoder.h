@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "kit/picture.h"
+
+namespace orvell::kit {
+
+/// Decodes a JPEG file with libjpeg-turbo directly, or gives nothing when GraphicsMagick must.
+///
+/// Gives the picture GraphicsMagick would: 24-bit RGB (CMYK turned to RGB), grey as 8 bits on a
+/// 256-entry grey ramp, turned upright as its EXIF orientation says. Anything this path does not
+/// take on whole (a warning or error of the library, an unusual colour space) gives nothing, so
+/// the caller hands the bytes to GraphicsMagick, whose verdict on damaged files stays the kit's.
+/// A picture beyond the size limits is KitError(PictureTooLarge) before its pixels are allocated.
+[[nodiscard]] std::optional<Picture> decodeJpeg(std::span<const std::uint8_t> bytes);
+
+} // namespace orvell::kit

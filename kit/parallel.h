@@ -1,0 +1,52 @@
+#pragma once
+
+#include <algorithm>
+#include <exception>
+#include <thread>
+#include <vector>
+
+namespace orvell::kit {
+
+/// The number of threads a kernel uses by default: the machine's cores.
+[[nodiscard]] inline int defaultThreadCount()
+{
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+/// Runs work(begin, end, part) on `parts` contiguous slices of 0..count, each on its own thread
+/// (the first on the caller's), and returns once all are done; the first exception is rethrown.
+///
+/// Slice p is always the same range for the same count and parts, so a caller that keeps what
+/// each part makes and merges the parts in order gets a result independent of the timing.
+template <typename Work> void forEachSlice(std::size_t count, int parts, Work work)
+{
+    parts = std::max(1, std::min<int>(parts, int(std::min<std::size_t>(count, 1024))));
+    const auto bound = [&](int p) { return count * std::size_t(p) / std::size_t(parts); };
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(parts));
+    const auto run = [&](int p) {
+        try {
+            work(bound(p), bound(p + 1), p);
+        } catch (...) {
+            failures[std::size_t(p)] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(std::size_t(parts - 1));
+        for (int p = 1; p < parts; ++p)
+            threads.emplace_back(run, p);
+        run(0);
+    }
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
+/// The number of parts worth making of count items when each part should have at least minimum of them.
+[[nodiscard]] inline int partsFor(std::size_t count, std::size_t minimum, int threads)
+{
+    return int(std::clamp<std::size_t>(count / std::max<std::size_t>(minimum, 1), 1,
+                                       std::size_t(std::max(threads, 1))));
+}
+
+} // namespace orvell::kit

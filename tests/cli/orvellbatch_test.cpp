@@ -1,0 +1,308 @@
+// orvell-batch as a script sees it: the real program over real pictures, against the engine run
+// that the main window's "Begin Rendering" makes with the same settings.
+
+#include <functional>
+#include <vector>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include "engine/batchrun.h"
+#include "engine/openlog.h"
+#include "enginefixture.h"
+#include "kit/imk.h"
+#include "kit/picbuf.h"
+#include "settings/batchsettings.h"
+
+namespace orvell::cli {
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QStringList out;
+    QString err;
+};
+
+QStringList lines(const QByteArray &text)
+{
+    QStringList all = QString::fromUtf8(text).split(u'\n');
+    if (!all.isEmpty() && all.last().isEmpty())
+        all.removeLast();
+    return all;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// The log lines after the header, with the run's date and time left out.
+QStringList withoutTimes(QStringList log)
+{
+    for (QString &line : log)
+        if (line.startsWith(QStringLiteral("Processing completed: ")))
+            line = QStringLiteral("Processing completed: <now>");
+    return log;
+}
+
+class OrvellBatchTest : public test::EngineTest {
+protected:
+    settings::BatchSettings &s = settings::batchSettings();
+
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        createDir("src");
+        m_pictures = {addPicture("images/bmp/pal8.bmp", "src/A.BMP"),
+                      addPicture("images/bmp/rgb24.bmp", "src/B.BMP"),
+                      addPicture("images/jpg/hopper.jpg", "src/C.JPG"),
+                      addPicture("images/png/basn3p04.png", "src/D.PNG")};
+    }
+
+    QProcess *start(const QStringList &arguments)
+    {
+        auto *process = new QProcess;
+        m_processes.emplace_back(process);
+        process->setWorkingDirectory(m_dir.path());
+        process->start(QStringLiteral(ORVELL_BATCH_EXE), arguments);
+        return process;
+    }
+
+    static Outcome finish(QProcess *process)
+    {
+        EXPECT_TRUE(process->waitForFinished(120000)) << "orvell-batch did not end";
+        return {process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1,
+                lines(process->readAllStandardOutput()), QString::fromUtf8(process->readAllStandardError())};
+    }
+
+    Outcome run(const QStringList &arguments) { return finish(start(arguments)); }
+
+    // What "Begin Rendering" does with the log kept, after a pick of the pictures from src/.
+    void windowRun(const QString &dest)
+    {
+        s.DestPath = path(dest);
+        s.SourcePath = path("src") + u'/';
+        pick(m_pictures);
+        keepLog();
+        EXPECT_TRUE(engine::writeLogHeader());
+        engine::BatchRun();
+        engine::CloseLog();
+    }
+
+    void expectSameFiles(const QString &a, const QString &b)
+    {
+        ASSERT_EQ(entries(a), entries(b));
+        EXPECT_FALSE(entries(a).isEmpty());
+        for (const QString &name : entries(a)) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_TRUE(contents(path(a + u'/' + name)) == contents(path(b + u'/' + name))) << "bytes differ";
+        }
+    }
+
+    QStringList m_pictures;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+// The window's controls and settings a row's choices change.
+struct WindowChoices {
+    settings::BatchSettings &s;
+    QComboBox &renderColors;
+    kit::PicBuf &scratchFrame;
+    std::function<void(const QString &)> chooseFormat;
+    std::function<QString(const QString &)> path;
+};
+
+struct SettingsRow {
+    const char *name;
+    QStringList arguments;
+    std::function<void(WindowChoices &)> choose; ///< the same choices made in the window
+};
+
+// TIF rows store uncompressed: the LZW writer leaves bytes it never set in the file.
+const SettingsRow kSettingsRows[] = {
+    {"StartUpValues", {}, [](WindowChoices &) {}},
+    {"GreyJpgQuality60RootAbFrom7",
+     {"--grey", "--format", "JPG", "--quality", "60", "--root", "AB", "--start", "7"},
+     [](WindowChoices &t) {
+         t.s.RenderMode = 1;
+         t.chooseFormat("JPG");
+         t.s.JpegQuality = 60;
+         t.s.NamingMode = 1;
+         t.s.RootName = "AB";
+         t.s.StartNumber = 7;
+     }},
+    {"NoneTgaUncompressed",
+     {"--none", "--format", "TGA", "--no-compress"},
+     [](WindowChoices &t) {
+         t.s.RenderMode = 0;
+         t.chooseFormat("TGA");
+         t.s.Compress = 0;
+     }},
+    {"SixteenColoursUnditheredUncompressedTif",
+     {"--colors", "16", "--no-dither", "--format", "TIF", "--no-compress"},
+     [](WindowChoices &t) {
+         t.renderColors.setCurrentIndex(t.renderColors.findText("16"));
+         t.s.Dither = 0;
+         t.chooseFormat("TIF");
+         t.s.Compress = 0;
+     }},
+    {"FifteenBitGridPcxSerial",
+     {"--colors", "32k", "--format", "PCX", "--serial"},
+     [](WindowChoices &t) {
+         t.renderColors.setCurrentIndex(9);
+         t.chooseFormat("PCX");
+         t.s.NamingMode = 1;
+     }},
+    {"Typed100ColoursDib",
+     {"--colors", "100", "--format", "DIB"},
+     [](WindowChoices &t) {
+         t.renderColors.setEditText("100");
+         t.chooseFormat("DIB");
+     }},
+    {"NoReduction16M", {"--colors", "16M"}, [](WindowChoices &t) { t.renderColors.setCurrentIndex(10); }},
+    {"PaletteUncompressedTif",
+     {"--palette", "src/A.BMP", "--format", "TIF", "--no-compress"},
+     [](WindowChoices &t) {
+         t.s.RenderMode = 2;
+         t.scratchFrame.setImage(kit::imkLoad(t.path("src/A.BMP"), 0, 0));
+         t.chooseFormat("TIF");
+         t.s.Compress = 0;
+     }},
+};
+
+class OrvellBatchMatchesWindow : public OrvellBatchTest, public testing::WithParamInterface<SettingsRow> {};
+
+TEST_P(OrvellBatchMatchesWindow, SameFilesNamesAndLogLines)
+{
+    const SettingsRow &row = GetParam();
+    createDir("window");
+    createDir("batch");
+    const Outcome outcome =
+        run(row.arguments + QStringList{"--log", "batch.log", "--dest", "batch"} + m_pictures);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    WindowChoices window{s, *m_renderColors, *m_scratchFrame,
+                         [this](const QString &entry) { chooseFormat(entry); },
+                         [this](const QString &name) { return path(name); }};
+    row.choose(window);
+    windowRun("window");
+
+    expectSameFiles("window", "batch");
+    const QStringList windowLog = logLines();
+    QStringList batchLog = QString::fromUtf8(contents(path("batch.log"))).split("\r\n");
+    ASSERT_GE(windowLog.size(), 4);
+    ASSERT_EQ(batchLog.size(), windowLog.size() + 1) << "every line ends with CR LF";
+    batchLog.removeLast();
+    EXPECT_TRUE(batchLog[0].startsWith("Batch session started: "));
+    EXPECT_EQ(batchLog[1], windowLog[1]);
+    EXPECT_EQ(batchLog[2], "Destination Path = " + path("batch"));
+    EXPECT_EQ(withoutTimes(batchLog.mid(3)), withoutTimes(windowLog.mid(3)));
+    QStringList printed = batchLog.mid(3);
+    printed.replaceInStrings(QRegularExpression("^\r$"), QString());
+    EXPECT_EQ(outcome.out, printed) << "standard output carries the log's lines";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, OrvellBatchMatchesWindow, testing::ValuesIn(kSettingsRows),
+                         [](const testing::TestParamInfo<SettingsRow> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(OrvellBatchTest, ExitsOneWhenAPictureCannotBeReadAndStoresTheOthers)
+{
+    createDir("out");
+    const QString broken = createFile("src/BROKEN.BMP", "BM not a picture");
+    const Outcome outcome = run(QStringList{"--dest", "out"} + m_pictures.mid(0, 2) + QStringList{broken});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(entries("out"), (QStringList{"A.BMP", "B.BMP"}));
+    EXPECT_TRUE(outcome.out.filter(QRegularExpression("^ERROR: ")).size() >= 1);
+    EXPECT_EQ(outcome.out.last(), "Ready...");
+}
+
+TEST_F(OrvellBatchTest, RefusesAStoreOverItsOwnInputUnlessInPlace)
+{
+    const QByteArray before = contents(m_pictures[0]);
+    Outcome outcome = run({"--colors", "4", "--dest", "src", m_pictures[0]});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.out.contains("ERROR: Not saved: A.BMP would replace a source picture"))
+        << outcome.out.join('\n').toStdString();
+    EXPECT_TRUE(contents(m_pictures[0]) == before) << "the source is untouched";
+
+    outcome = run({"--colors", "4", "--in-place", "--dest", "src", m_pictures[0]});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.out.join('\n').toStdString();
+    EXPECT_FALSE(contents(m_pictures[0]) == before) << "replaced by its 4-colour rendering";
+}
+
+TEST_F(OrvellBatchTest, UsageErrorsExitTwoAndWriteNothing)
+{
+    createDir("out");
+    const QStringList log = {"--log", "run.log"};
+    const struct {
+        const char *name;
+        QStringList arguments;
+    } cases[] = {
+        {"unknown option", {"--bogus", "--dest", "out", "src/A.BMP"}},
+        {"no --dest", {"src/A.BMP"}},
+        {"colour count too high", {"--colors", "257", "--dest", "out", "src/A.BMP"}},
+        {"colour count too low", {"--colors", "1", "--dest", "out", "src/A.BMP"}},
+        {"no picture", {"--dest", "out"}},
+        {"shard out of range", {"--shard", "5/4", "--dest", "out", "src/A.BMP"}},
+        {"two processes", {"--grey", "--none", "--dest", "out", "src/A.BMP"}},
+        {"destination is no folder", {"--dest", "nowhere", "src/A.BMP"}},
+        {"true-colour palette", {"--palette", "src/B.BMP", "--dest", "out", "src/A.BMP"}},
+        {"unreadable palette", {"--palette", "src/none.bmp", "--dest", "out", "src/A.BMP"}},
+        {"shard's serial numbers past 32 bits",
+         {"--start", "2147483647", "--shard", "2/2", "--dest", "out", "src/A.BMP", "src/B.BMP"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = run(log + c.arguments);
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_TRUE(outcome.err.contains("orvell-batch: ")) << outcome.err.toStdString();
+        EXPECT_EQ(outcome.out, QStringList());
+        EXPECT_EQ(entries("out"), QStringList());
+        EXPECT_FALSE(QFile::exists(path("run.log")));
+    }
+}
+
+TEST_F(OrvellBatchTest, HelpAndVersion)
+{
+    const Outcome help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    ASSERT_FALSE(help.out.isEmpty());
+    EXPECT_EQ(help.out[0], "Usage: orvell-batch [OPTION]... --dest FOLDER PICTURE...");
+    const Outcome version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QStringList{"orvell-batch " + QStringLiteral(ORVELL_VERSION)});
+}
+
+TEST_F(OrvellBatchTest, FourShardsAtOnceGiveTheFilesOfOneRunByteForByte)
+{
+    QStringList pictures;
+    for (int i = 0; i < 10; ++i) {
+        pictures.append(path(QStringLiteral("src/P%1.PIC").arg(i)));
+        ASSERT_TRUE(QFile::copy(m_pictures[i % m_pictures.size()], pictures.last()));
+    }
+    createDir("one");
+    createDir("four");
+    const QStringList choices = {"--colors", "64", "--format", "PCX", "--root", "SH", "--start", "3"};
+    const Outcome one = run(choices + QStringList{"--dest", "one"} + pictures);
+    ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+
+    std::vector<QProcess *> shards;
+    for (int k = 1; k <= 4; ++k)
+        shards.push_back(start(
+            choices + QStringList{"--shard", QStringLiteral("%1/4").arg(k), "--dest", "four"} + pictures));
+    for (QProcess *shard : shards)
+        EXPECT_EQ(finish(shard).exitCode, 0);
+
+    EXPECT_EQ(entries("one").size(), 10);
+    expectSameFiles("one", "four");
+}
+
+} // namespace
+} // namespace orvell::cli

@@ -1,0 +1,49 @@
+#include "engine/errorpolicy.h"
+
+#include <stdexcept>
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include "engine/runfailure.h"
+#include "enginefixture.h"
+#include "kit/kiterror.h"
+
+namespace orvell::engine {
+namespace {
+
+class ErrorPolicyTest : public test::EngineTest {};
+
+TEST_F(ErrorPolicyTest, EveryFailureIsReportedAndOnlyKitErrorsLetThePictureGoOn)
+{
+    const struct {
+        const char *name;
+        std::function<void()> step;
+        StepOutcome outcome;
+        const char *status;
+    } cases[] = {
+        {"done", [] {}, StepOutcome::Continue, "Ready..."},
+        {"kit error", [] { throw kit::KitError(kit::KitErrorCode::FileNotFound); }, StepOutcome::Continue,
+         nullptr},
+        {"run failure", [] { throw RunFailure("Name too short"); }, StepOutcome::SkipPicture,
+         "ERROR: Name too short"},
+        {"out of memory", [] { throw std::bad_alloc(); }, StepOutcome::SkipPicture, "ERROR: Out of memory"},
+        {"any other failure", [] { throw std::runtime_error("disk gone"); }, StepOutcome::SkipPicture,
+         "ERROR: disk gone"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_statusBox->setText("Ready...");
+        EXPECT_EQ(underRunPolicy(c.step, m_loadErrorTrap, "ERROR LOADING: X"), c.outcome);
+        if (c.status)
+            EXPECT_EQ(m_statusBox->text(), c.status);
+        else
+            EXPECT_TRUE(m_statusBox->text().startsWith("ERROR: "));
+    }
+    EXPECT_TRUE(m_boxes.empty()) << "the halt box is unchecked";
+}
+
+} // namespace
+} // namespace orvell::engine

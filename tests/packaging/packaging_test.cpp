@@ -1,0 +1,99 @@
+// The desktop files and the Debian package, checked with Debian's own tools.
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include "support/tempfolder.h"
+#include "tooltest.h"
+
+namespace orvell::test {
+namespace {
+
+const QString kResources = QStringLiteral(ORVELL_SOURCE_DIR "/resources/");
+
+#define SKIP_WITHOUT(tool)                                                                                   \
+    if (!haveTool(tool))                                                                                     \
+    GTEST_SKIP() << (tool) << " is not installed; scripts/install-deps installs it"
+
+TEST(DesktopFiles, DesktopEntryPassesDesktopFileValidate)
+{
+    SKIP_WITHOUT("desktop-file-validate");
+    const ToolRun run = runTool("desktop-file-validate", {kResources + "org.orvell.Orvell.desktop"});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(run.output, QString()) << "not even a hint";
+}
+
+TEST(DesktopFiles, MetainfoPassesAppstreamcliWithScreenshotAndRelease)
+{
+    SKIP_WITHOUT("appstreamcli");
+    const QString metainfo = kResources + "org.orvell.Orvell.metainfo.xml";
+    const ToolRun run = runTool("appstreamcli", {"validate", "--no-net", "--explain", metainfo});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains(QRegularExpression("^[EW]:", QRegularExpression::MultilineOption)))
+        << run.output.toStdString();
+    QFile file(metainfo);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(xml.contains(
+        QRegularExpression("<screenshot type=\"default\">\\s*<caption>[^<]+</caption>\\s*<image>https://")));
+    EXPECT_TRUE(xml.contains(QRegularExpression("<release version=\"[0-9.]+\" date=\"[0-9-]+\">")));
+    EXPECT_TRUE(xml.contains("<launchable type=\"desktop-id\">org.orvell.Orvell.desktop</launchable>"));
+}
+
+class PackageTest : public TempFolderTest {
+protected:
+    // Builds the package from this build into the temporary folder; its path, or empty.
+    QString buildPackage()
+    {
+        const ToolRun cpack =
+            runTool(ORVELL_CPACK,
+                    {"-G", "DEB", "--config", ORVELL_BUILD_DIR "/CPackConfig.cmake", "-B", m_dir.path()});
+        EXPECT_EQ(cpack.exitCode, 0) << cpack.output.toStdString();
+        const QStringList packages = QDir(m_dir.path()).entryList({"*.deb"}, QDir::Files);
+        EXPECT_EQ(packages.size(), 1) << cpack.output.toStdString();
+        return packages.isEmpty() ? QString() : path(packages.first());
+    }
+};
+
+TEST_F(PackageTest, HoldsEveryPartDependsOnItsLibrariesAndLintianFindsNoError)
+{
+    if (!ORVELL_PACKAGE_COMPLETE)
+        GTEST_SKIP()
+            << "the package is checked in a build with ORVELL_BENCH=ON (for imk) and without sanitizers";
+    SKIP_WITHOUT("dpkg-shlibdeps");
+    SKIP_WITHOUT("lintian");
+    const QString package = buildPackage();
+    ASSERT_FALSE(package.isEmpty());
+
+    const ToolRun listing = runTool("dpkg-deb", {"--contents", package});
+    ASSERT_EQ(listing.exitCode, 0) << listing.output.toStdString();
+    QStringList expected = {"/usr/bin/orvell",
+                            "/usr/bin/orvell-batch",
+                            "/usr/bin/imk",
+                            "/usr/share/orvell/Orvell.hlp",
+                            "/usr/share/applications/org.orvell.Orvell.desktop",
+                            "/usr/share/metainfo/org.orvell.Orvell.metainfo.xml",
+                            "/usr/share/man/man1/orvell.1.gz",
+                            "/usr/share/man/man1/orvell-batch.1.gz",
+                            "/usr/share/man/man1/imk.1.gz",
+                            "/usr/share/doc/orvell/copyright",
+                            "/usr/share/doc/orvell/changelog.gz"};
+    for (int size : {16, 32, 48, 64, 128, 256})
+        expected.append(QString("/usr/share/icons/hicolor/%1x%1/apps/org.orvell.Orvell.png").arg(size));
+    for (const QString &file : expected)
+        EXPECT_TRUE(listing.output.contains(" ." + file + '\n')) << file.toStdString();
+
+    const ToolRun depends = runTool("dpkg-deb", {"--field", package, "Depends"});
+    EXPECT_TRUE(depends.output.contains("libqt6widgets6")) << depends.output.toStdString();
+    EXPECT_TRUE(depends.output.contains("libgraphicsmagick++")) << depends.output.toStdString();
+
+    const ToolRun lintian = runTool("lintian", {"--tag-display-limit", "0", package});
+    EXPECT_FALSE(lintian.output.contains(QRegularExpression("^E: ", QRegularExpression::MultilineOption)))
+        << lintian.output.toStdString();
+    EXPECT_NE(lintian.exitCode, -1) << lintian.output.toStdString();
+}
+
+} // namespace
+} // namespace orvell::test

@@ -1,0 +1,200 @@
+#include "optionhandlers.h"
+
+#include <QAbstractItemView>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include "engine/pickers.h"
+#include "platform/messagebox.h"
+#include "settings/batchsettings.h"
+#include "settings/numericvalue.h"
+#include "ui/main/panelform.h"
+
+namespace orvell::ui {
+
+namespace {
+
+constexpr int kToPalette = 2;
+constexpr int kToColourCount = 3;
+constexpr int kFewestColours = 2;
+constexpr int kMostColours = 256;
+constexpr std::int32_t kDefaultColours = 236;
+const QString kDefaultColoursText = QStringLiteral("236");
+constexpr std::int16_t kLowestJpegQuality = 5;
+
+std::int16_t onOff(bool checked)
+{
+    return checked ? 1 : 0;
+}
+
+// The quality bar's value as its readout shows it: a blank where a sign would go, then "%".
+QString qualityText(int value)
+{
+    return QLatin1Char(' ') + QString::number(value) + QLatin1Char('%');
+}
+
+bool isDigit(const QString &text)
+{
+    return text.size() == 1 && text[0] >= u'0' && text[0] <= u'9';
+}
+
+// A key that brings a character to a text box; Backspace and Enter count as characters, Tab,
+// which moves the focus on, does not.
+bool isCharacterKey(const QKeyEvent &key)
+{
+    if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
+        return false;
+    return !key.text().isEmpty() || key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Return ||
+           key.key() == Qt::Key_Enter;
+}
+
+// Runs the handler whenever the option becomes selected, by a click, a key or from code.
+void onSelected(QRadioButton *option, QObject *context, const std::function<void()> &handler)
+{
+    QObject::connect(option, &QRadioButton::toggled, context, [handler](bool selected) {
+        if (selected)
+            handler();
+    });
+}
+
+} // namespace
+
+OptionHandlers::OptionHandlers(PanelForm &form)
+    : QObject(&form)
+    , m_form(form)
+    , m_colours(form.control<QComboBox>("RenderColors"))
+    , m_toColourCount(form.control<QRadioButton>("RendOpt3"))
+{
+    connectProcessOptions();
+    connectColourCount();
+    connectCheckBoxes();
+    connectQualityBar();
+    connectNamingOptions();
+}
+
+void OptionHandlers::connectProcessOptions()
+{
+    for (QAbstractButton *option : m_form.renderOptions()->buttons()) {
+        const int mode = m_form.renderOptions()->id(option);
+        onSelected(qobject_cast<QRadioButton *>(option), this, [this, mode] { processChosen(mode); });
+    }
+    connect(m_form.control<QPushButton>("LoadPaletteButton"), &QPushButton::clicked, this,
+            &OptionHandlers::loadPalette);
+}
+
+void OptionHandlers::processChosen(int mode)
+{
+    settings::BatchSettings &s = settings::batchSettings();
+    s.RenderMode = std::int16_t(mode);
+    if (mode == kToPalette && !s.PaletteChosen)
+        platform::showMessageBox(QStringLiteral("Please click 'Load' to select a Palette."),
+                                 platform::MessageIcon::Exclamation, QStringLiteral("SELECTION REQUIRED:"));
+    if (mode == kToColourCount)
+        s.ColorCount = settings::wholeNumberValue(m_colours->currentText());
+}
+
+void OptionHandlers::loadPalette()
+{
+    settings::batchSettings().PaletteChosen = false;
+    engine::PickPalette();
+    m_form.control<QRadioButton>("RendOpt2")->setChecked(true);
+}
+
+// Keys reach the box or its text field, whichever has the focus; the opening of its list shows
+// as its drop-down window appearing.
+void OptionHandlers::connectColourCount()
+{
+    m_colours->installEventFilter(this);
+    m_colours->lineEdit()->installEventFilter(this);
+    m_colours->view()->window()->installEventFilter(this);
+    connect(m_colours->lineEdit(), &QLineEdit::textEdited, this, &OptionHandlers::colourCountEdited);
+}
+
+bool OptionHandlers::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool inTheBox = watched == m_colours || watched == m_colours->lineEdit();
+    if (inTheBox && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (isCharacterKey(*key))
+            colourKey(key->text());
+    } else if (watched == m_colours->view()->window() && event->type() == QEvent::Show) {
+        m_toColourCount->setChecked(true);
+    }
+    return false;
+}
+
+// The key is not taken: after this it reaches the box at the caret like any other key.
+void OptionHandlers::colourKey(const QString &text)
+{
+    m_toColourCount->setChecked(true);
+    if (isDigit(text))
+        return;
+    QLineEdit *field = m_colours->lineEdit();
+    field->setText(kDefaultColoursText);
+    field->setCursorPosition(0);
+    field->deselect();
+    settings::batchSettings().ColorCount = kDefaultColours;
+}
+
+// Only typed changes are checked: an entry chosen from the list keeps ColorCount as it was, and
+// the program's own resets to "236" pass silently.
+void OptionHandlers::colourCountEdited(const QString &text)
+{
+    settings::BatchSettings &s = settings::batchSettings();
+    m_toColourCount->setChecked(true);
+    const double value = settings::numericValue(text);
+    if (value >= kFewestColours && value <= kMostColours) {
+        s.ColorCount = settings::wholeNumberValue(text);
+        return;
+    }
+    platform::showMessageBox(QStringLiteral("Valid numbers between 2 and 256!"),
+                             platform::MessageIcon::Exclamation, QStringLiteral("ENTRY ERROR:"));
+    m_colours->lineEdit()->setText(kDefaultColoursText);
+    s.ColorCount = kDefaultColours;
+}
+
+void OptionHandlers::connectCheckBoxes()
+{
+    settings::BatchSettings &s = settings::batchSettings();
+    const auto onToggle = [this](const char *box, const std::function<void(bool)> &handler) {
+        connect(m_form.control<QCheckBox>(box), &QCheckBox::toggled, this, handler);
+    };
+    onToggle("CompressToggle", [&s](bool checked) { s.Compress = onOff(checked); });
+    onToggle("DitherToggle", [&s](bool checked) { s.Dither = onOff(checked); });
+    onToggle("LogToggle", [&s](bool checked) { s.KeepLog = checked; });
+    onToggle("PreviewToggle", [&s](bool checked) { s.ShowImages = checked; });
+}
+
+void OptionHandlers::connectQualityBar()
+{
+    auto *bar = m_form.control<QScrollBar>("JScroll");
+    auto *readout = m_form.control<QLabel>("QReadout");
+    // A drag changes the value only when it ends; meanwhile the readout alone follows the thumb.
+    bar->setTracking(false);
+    connect(bar, &QScrollBar::sliderMoved, readout,
+            [readout](int position) { readout->setText(qualityText(position)); });
+    connect(bar, &QScrollBar::valueChanged, this, [readout](int value) {
+        readout->setText(qualityText(value));
+        settings::batchSettings().JpegQuality = std::int16_t(std::max<int>(value, kLowestJpegQuality));
+    });
+}
+
+void OptionHandlers::connectNamingOptions()
+{
+    settings::BatchSettings &s = settings::batchSettings();
+    onSelected(m_form.control<QRadioButton>("NameOpt1"), this, [&s] { s.NamingMode = 0; });
+    onSelected(m_form.control<QRadioButton>("NameOpt2"), this, [this, &s] {
+        s.NamingMode = 1;
+        s.StartNumber = settings::wholeNumberValue(m_form.control<QLineEdit>("StartFrame")->text());
+    });
+}
+
+} // namespace orvell::ui
