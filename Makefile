@@ -26,9 +26,11 @@ test: build
 bench: build
 	$(BUILD)/bench/orvell_bench
 
-# imk against GraphicsMagick, ImageMagick, pngquant and djpeg on the test photos: one Markdown table.
+# imk against GraphicsMagick, ImageMagick, pngquant and djpeg on the test photos: one Markdown table;
+# then a 500-picture batch, orvell-batch over GNU parallel against gm mogrify and gm convert.
 compare: build
 	python3 bench/compare-peers --build $(BUILD)
+	python3 bench/compare-batch --build $(BUILD)
 
 # The Debian package orvell_VERSION_ARCH.deb, in $(BUILD).
 package: build
@@ -43,7 +45,7 @@ fuzz: deps
 	$(FUZZ_BUILD)/fuzz/orvell_fuzz_imkload -max_total_time=$(FUZZ_SECONDS) -fork=$(FUZZ_JOBS) \
 	    -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -timeout=20 -rss_limit_mb=5120 \
 	    -malloc_limit_mb=2816 -max_len=262144 -artifact_prefix=$(FUZZ_BUILD)/findings/ \
-	    $(FUZZ_BUILD)/corpus tests/data/images tests/data/malformed
+	    $(FUZZ_BUILD)/corpus tests/data/images tests/data/malformed fuzz/regressions
 
 clean:
 	rm -rf $(BUILD)

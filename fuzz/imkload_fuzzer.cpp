@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "kit/imk.h"
 #include "kit/kiterror.h"
@@ -14,10 +15,11 @@
 
 namespace {
 
+// One file a process, removed after each input, so a job the fuzzer kills leaves one file at most.
 const QString &inputPath()
 {
-    static QTemporaryDir folder;
-    static const QString path = folder.filePath(QStringLiteral("input.bmp"));
+    static const QString path =
+        QDir::tempPath() + QStringLiteral("/orvell-fuzz-%1.bmp").arg(QCoreApplication::applicationPid());
     return path;
 }
 
@@ -54,5 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!orvell::kit::isKitErrorNumber(error.number()))
             std::abort();
     }
+    QFile::remove(inputPath());
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "kit/atomicfile.h"
 #include "kit/bmpwriter.h"
+#include "kit/declaredsize.h"
 #include "kit/formatsniffer.h"
 #include "kit/jpegdecoder.h"
 #include "kit/kiterror.h"
@@ -115,9 +116,11 @@ Picture decodePicture(const QString &path)
         std::vector<std::uint8_t> bytes = readFileBytes(path);
         // JPEG is most of what a batch reads; libjpeg-turbo itself decodes it in a fraction of
         // GraphicsMagick's time and memory. Whatever it declines goes the general way.
-        if (sniffFormat(bytes) == SourceFormat::Jpeg)
+        if (sniffFormat(bytes) == SourceFormat::Jpeg) {
+            checkDeclaredSize(SourceFormat::Jpeg, bytes);
             if (std::optional<Picture> picture = decodeJpeg(bytes))
                 return std::move(*picture);
+        }
         return decodePictureBytes(std::move(bytes));
     } catch (const std::bad_alloc &) {
         throw KitError(KitErrorCode::OutOfMemory);

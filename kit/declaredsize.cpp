@@ -17,6 +17,10 @@ constexpr std::uint64_t kDeflateMostRatio = 1032;
 constexpr std::uint64_t kLzwMostPixelsPerCode = 4096;
 constexpr std::uint64_t kLzwFewestCodeBits = 3;
 
+// Every 8 x 8 block of a Huffman-coded JPEG takes at least one bit in the first scan that holds
+// it; arithmetic coding can take less and is not checked.
+constexpr std::uint64_t kJpegMostPixelsPerByte = 64 * 8;
+
 constexpr std::size_t kGifHeaderSize = 13;
 constexpr std::size_t kGifImageDescriptorSize = 10;
 constexpr std::size_t kPngIhdrEnd = 8 + 8 + 13;
@@ -67,6 +71,41 @@ std::optional<Declared> firstGifFrame(std::span<const std::uint8_t> bytes)
     return std::nullopt;
 }
 
+bool isHuffmanFrameMarker(std::uint8_t marker)
+{
+    return marker == 0xC0 || marker == 0xC1 || marker == 0xC2 || marker == 0xC3 || marker == 0xC5 ||
+           marker == 0xC6 || marker == 0xC7;
+}
+
+bool isArithmeticFrameMarker(std::uint8_t marker)
+{
+    return marker >= 0xC9 && marker <= 0xCF && marker != 0xCC;
+}
+
+// The size in the frame header of a Huffman-coded JPEG and where the frame starts; nothing for
+// arithmetic coding or when no frame header comes before the first scan.
+std::optional<Declared> jpegFrame(std::span<const std::uint8_t> bytes)
+{
+    std::size_t at = 2;
+    while (at + 9 <= bytes.size()) {
+        if (bytes[at] != 0xFF)
+            return std::nullopt;
+        const std::uint8_t marker = bytes[at + 1];
+        if (marker == 0xFF) {
+            ++at; // fill byte
+            continue;
+        }
+        if (isHuffmanFrameMarker(marker))
+            return Declared{std::uint32_t(bytes[at + 7] << 8 | bytes[at + 8]),
+                            std::uint32_t(bytes[at + 5] << 8 | bytes[at + 6]), at};
+        if (isArithmeticFrameMarker(marker) || marker == 0xDA)
+            return std::nullopt;
+        const bool standalone = marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
+        at += standalone ? 2 : 2 + std::size_t(bytes[at + 2] << 8 | bytes[at + 3]);
+    }
+    return std::nullopt;
+}
+
 std::uint64_t pngRawBytes(std::uint64_t width, std::uint64_t height, std::uint8_t depth,
                           std::uint8_t colourType)
 {
@@ -108,6 +147,17 @@ void checkPng(std::span<const std::uint8_t> bytes)
         tooShort(width, height);
 }
 
+void checkJpeg(std::span<const std::uint8_t> bytes)
+{
+    const std::optional<Declared> frame = jpegFrame(bytes);
+    if (!frame || frame->width == 0 || frame->height == 0) // a height of 0 comes later, in a DNL
+        return;
+    checkPictureSize(frame->width, frame->height);
+    if (std::uint64_t(frame->width) * frame->height >
+        (bytes.size() - frame->dataOffset) * kJpegMostPixelsPerByte)
+        tooShort(frame->width, frame->height);
+}
+
 } // namespace
 
 void checkDeclaredSize(SourceFormat format, std::span<const std::uint8_t> bytes)
@@ -116,6 +166,8 @@ void checkDeclaredSize(SourceFormat format, std::span<const std::uint8_t> bytes)
         checkGif(bytes);
     else if (format == SourceFormat::Png)
         checkPng(bytes);
+    else if (format == SourceFormat::Jpeg)
+        checkJpeg(bytes);
 }
 
 } // namespace orvell::kit

@@ -25,15 +25,18 @@ void setLimits()
     MagickLib::SetMagickResourceLimit(MagickLib::DiskResource, 0);
 }
 
-// Removes parenthesised parts that are empty or hold a path, and bounds the length.
+// Removes the empty quoted file name, parenthesised parts that are empty, hold a path or point
+// to the gm command's options, and bounds the length.
 std::string tidyReason(std::string text)
 {
+    for (auto quotes = text.find(" \"\""); quotes != std::string::npos; quotes = text.find(" \"\""))
+        text.erase(quotes, 3);
     for (auto open = text.find(" ("); open != std::string::npos; open = text.find(" (", open)) {
         const auto close = text.find(')', open);
         if (close == std::string::npos)
             break;
         const std::string inner = text.substr(open + 2, close - open - 2);
-        if (inner.empty() || inner.find('/') != std::string::npos)
+        if (inner.empty() || inner.find('/') != std::string::npos || inner.rfind("see -", 0) == 0)
             text.erase(open, close - open + 1);
         else
             open = close;

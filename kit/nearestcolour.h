@@ -55,7 +55,8 @@ public:
     /// Fills every cell of the cache on up to `threads` threads.
     void prefillAll(int threads);
 
-    /// True when a picture of this many pixels would reach so many cells that prefillAll pays.
+    /// True when a picture of this many pixels is worth a prefill on several threads before its
+    /// pixels are looked up.
     [[nodiscard]] static bool worthPrefilling(std::size_t pixels) { return pixels >= kGridCells; }
 
 private:
@@ -75,10 +76,10 @@ private:
 
     std::uint8_t nearestIn(const Cell &cell, Rgb colour) const
     {
-        // Distance and index in one key: the smallest key is the nearest entry, lowest index
-        // first among equals, and the minimum needs no branch.
         if (cell.count == 1)
             return cell.only;
+        // Distance and index in one key: the smallest key is the nearest entry, lowest index
+        // first among equals, and the minimum needs no branch.
         const Candidate *candidate = m_candidates.data() + cell.offset;
         const Candidate *end = candidate + cell.count;
         std::uint32_t best = 0xFFFFFFFFu;

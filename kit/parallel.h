@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -33,8 +34,13 @@ template <typename Work> void forEachSlice(std::size_t count, int parts, Work wo
     {
         std::vector<std::jthread> threads;
         threads.reserve(std::size_t(parts - 1));
-        for (int p = 1; p < parts; ++p)
-            threads.emplace_back(run, p);
+        for (int p = 1; p < parts; ++p) {
+            try {
+                threads.emplace_back(run, p);
+            } catch (const std::system_error &) {
+                run(p); // no thread to be had: the part is the same work on this one
+            }
+        }
         run(0);
     }
     for (const std::exception_ptr &failure : failures)

@@ -28,7 +28,7 @@ Palette reducedPalette(const Picture &picture, int count, int threads)
 {
     if (std::optional<Palette> exact = distinctColours(picture, std::size_t(count)))
         return std::move(*exact);
-    const ColourHistogram histogram = buildColourHistogram(picture, kWuHistogramBits, threads);
+    const ColourHistogram histogram = buildColourHistogram(picture, kWuHistogramBits);
     Palette palette = refinePalette(histogram, wuPalette(histogram, count), kRefinePasses, threads);
     return refinePaletteOnPixels(picture, std::move(palette), threads);
 }

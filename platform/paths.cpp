@@ -11,6 +11,11 @@ QChar pathSeparator()
 #endif
 }
 
+QChar foreignSeparator()
+{
+    return pathSeparator() == u'/' ? u'\\' : u'/';
+}
+
 bool endsWithSeparator(const QString &folder)
 {
     return folder.endsWith(pathSeparator());

@@ -7,6 +7,9 @@ namespace orvell::platform {
 /// The separator between folders in a path text on this system.
 QChar pathSeparator();
 
+/// The other platform's separator, which a path of this system never holds.
+QChar foreignSeparator();
+
 /// True when the folder text ends with the separator, as a drive root does.
 bool endsWithSeparator(const QString &folder);
 

@@ -131,13 +131,13 @@ TEST_F(BrowserDialogTest, EachDialogIsAFixedWindowOfItsOwnCentredOnTheScreen)
                                         (screen.height() - c.clientArea.height()) / 2));
         EXPECT_EQ(dialog->font().family(), "DejaVu Sans");
         EXPECT_EQ(dialog->findChild<QLabel *>("Label1") != nullptr, c.hasLabel);
-        const auto *ok = test::controlOf<QPushButton>(dialog.get(), "Command1");
+        const auto *ok = test::childOf<QPushButton>(dialog.get(), "Command1");
         EXPECT_EQ(ok->text(), "OK");
         EXPECT_EQ(ok->palette().color(QPalette::Button) == QColor(0, 192, 0), c.greenOk);
-        EXPECT_EQ(test::controlOf<QPushButton>(dialog.get(), "Command2")->text(), "Cancel");
-        EXPECT_EQ(test::controlOf<QListWidget>(dialog.get(), "File1")->palette().color(QPalette::Base),
+        EXPECT_EQ(test::childOf<QPushButton>(dialog.get(), "Command2")->text(), "Cancel");
+        EXPECT_EQ(test::childOf<QListWidget>(dialog.get(), "File1")->palette().color(QPalette::Base),
                   QColor(Qt::white));
-        EXPECT_EQ(tabChain(test::controlOf<QComboBox>(dialog.get(), "Drive1"), int(c.tabOrder.size())),
+        EXPECT_EQ(tabChain(test::childOf<QComboBox>(dialog.get(), "Drive1"), int(c.tabOrder.size())),
                   c.tabOrder);
     }
 }
@@ -161,13 +161,12 @@ TEST_F(BrowserDialogTest, OnTheScreenTheListsShowTheFolderAndTheDriveListHasTheF
         dialog->start("*.*", "*.*", m_dir.path());
         test::execWith(*dialog, [&] {
             EXPECT_EQ(QApplication::focusWidget(), dialog->findChild<QComboBox *>("Drive1"));
-            EXPECT_EQ(test::controlOf<QComboBox>(dialog.get(), "Drive1")->currentText(), "/");
-            EXPECT_EQ(test::folderEntries(test::controlOf<QListWidget>(dialog.get(), "Dir1")).last(),
-                      driveB())
+            EXPECT_EQ(test::childOf<QComboBox>(dialog.get(), "Drive1")->currentText(), "/");
+            EXPECT_EQ(test::folderEntries(test::childOf<QListWidget>(dialog.get(), "Dir1")).last(), driveB())
                 << "a sub-folder that is a drive's root";
-            EXPECT_EQ(test::fileEntries(test::controlOf<QListWidget>(dialog.get(), "File1")),
+            EXPECT_EQ(test::fileEntries(test::childOf<QListWidget>(dialog.get(), "File1")),
                       QStringList({"A.BMP", "B.TIF"}));
-            EXPECT_EQ(test::controlOf<QLineEdit>(dialog.get(), "Text1")->text(), "*.*");
+            EXPECT_EQ(test::childOf<QLineEdit>(dialog.get(), "Text1")->text(), "*.*");
             if (auto *label = dialog->findChild<QLabel *>("Label1")) {
                 EXPECT_EQ(label->text(), path("*.*"));
             }
@@ -187,10 +186,10 @@ TEST_F(BrowserDialogTest, ClosingThroughTheFrameWritesNothing)
         dialog->start("*.*", "*.*", driveB());
         const QStringList before = settingsSnapshot();
         const int result = test::execWith(*dialog, [&] {
-            QListWidget *folders = test::controlOf<QListWidget>(dialog.get(), "Dir1");
+            QListWidget *folders = test::childOf<QListWidget>(dialog.get(), "Dir1");
             test::clickEntry(folders, 0);
             test::pressEnter(folders);
-            test::clickEntry(test::controlOf<QListWidget>(dialog.get(), "File1"), 0);
+            test::clickEntry(test::childOf<QListWidget>(dialog.get(), "File1"), 0);
             dialog->close();
         });
         EXPECT_EQ(result, QDialog::Rejected);
@@ -205,8 +204,8 @@ TEST_F(BrowserDialogTest, AFolderThatCannotBeReadGivesWayToTheNearestOneAbove)
     settings::batchSettings().SourcePath = path("pics/gone/deeper/");
     FileOpen dialog;
     test::execWith(dialog, [&] {
-        EXPECT_EQ(test::controlOf<QListWidget>(&dialog, "File1")->count(), 0);
-        EXPECT_EQ(test::controlOf<QLabel>(&dialog, "Label1")->text(), path("pics/*.*"));
+        EXPECT_EQ(test::childOf<QListWidget>(&dialog, "File1")->count(), 0);
+        EXPECT_EQ(test::childOf<QLabel>(&dialog, "Label1")->text(), path("pics/*.*"));
         dialog.close();
     });
     EXPECT_TRUE(m_boxes.empty());

@@ -44,14 +44,6 @@ private:
 /// returned. Fails when another window is modal or the dialog is still open after the steps.
 int execWith(QDialog &dialog, const std::function<void()> &steps);
 
-/// A control of a window by its name; fails the test when there is none.
-template <typename Control> Control *controlOf(const QWidget *window, const char *name)
-{
-    auto *control = window->findChild<Control *>(QString::fromUtf8(name));
-    EXPECT_NE(control, nullptr) << "no control " << name;
-    return control;
-}
-
 void clickEntry(QListWidget *list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void doubleClickEntry(QListWidget *list, int row);
 /// Replaces the box's text as a user types it, then presses Enter.

@@ -45,11 +45,11 @@ struct PanelWindow {
         panel->setGeometry(window.rect());
         panel->placeControls(1.0);
         panel->orderTabs({});
-        text1 = test::controlOf<QLineEdit>(&window, "Text1");
-        label1 = test::controlOf<QLabel>(&window, "Label1");
-        dir1 = test::controlOf<QListWidget>(&window, "Dir1");
-        file1 = test::controlOf<QListWidget>(&window, "File1");
-        drive1 = test::controlOf<QComboBox>(&window, "Drive1");
+        text1 = test::childOf<QLineEdit>(&window, "Text1");
+        label1 = test::childOf<QLabel>(&window, "Label1");
+        dir1 = test::childOf<QListWidget>(&window, "Dir1");
+        file1 = test::childOf<QListWidget>(&window, "File1");
+        drive1 = test::childOf<QComboBox>(&window, "Drive1");
         ok = std::make_unique<QSignalSpy>(panel, &FileBrowserPanel::okRequested);
     }
 
@@ -445,8 +445,8 @@ TEST_F(FileBrowserPanelTest, ButtonsAskForTheirActions)
     QSignalSpy cancel(w.panel, &FileBrowserPanel::cancelRequested);
     w.panel->openAt(folder());
     w.show();
-    QTest::mouseClick(test::controlOf<QPushButton>(&w.window, "Command1"), Qt::LeftButton);
-    QTest::mouseClick(test::controlOf<QPushButton>(&w.window, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(test::childOf<QPushButton>(&w.window, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(test::childOf<QPushButton>(&w.window, "Command2"), Qt::LeftButton);
     EXPECT_EQ(w.ok->count(), 1);
     EXPECT_EQ(cancel.count(), 1);
 }

@@ -80,7 +80,7 @@ TEST_F(FileOpenTest, OkListsTheMarkedFilesInListOrderAndCancelEmptiesTheList)
          [](FileOpen &d, QListWidget *files) {
              test::clickEntry(files, 0);
              QTest::keyClick(files, Qt::Key_Down, Qt::ControlModifier);
-             test::typeAndEnter(test::controlOf<QLineEdit>(&d, "Text1"), "B.BMP");
+             test::typeAndEnter(test::childOf<QLineEdit>(&d, "Text1"), "B.BMP");
          },
          {pics + "A.BMP", pics + "B.BMP"},
          QDialog::Accepted},
@@ -93,7 +93,7 @@ TEST_F(FileOpenTest, OkListsTheMarkedFilesInListOrderAndCancelEmptiesTheList)
          path("pics"),
          [](FileOpen &d, QListWidget *files) {
              test::clickEntry(files, 1);
-             test::controlOf<QLineEdit>(&d, "Text1")->setText("D.BMP");
+             test::childOf<QLineEdit>(&d, "Text1")->setText("D.BMP");
              test::clickButton(&d, "Command1");
          },
          {pics + "B.BMP"},
@@ -113,7 +113,7 @@ TEST_F(FileOpenTest, OkListsTheMarkedFilesInListOrderAndCancelEmptiesTheList)
         FileOpen dialog;
         dialog.start("*.*", "*.*", c.folder);
         const int result =
-            test::execWith(dialog, [&] { c.steps(dialog, test::controlOf<QListWidget>(&dialog, "File1")); });
+            test::execWith(dialog, [&] { c.steps(dialog, test::childOf<QListWidget>(&dialog, "File1")); });
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(settings::batchSettings().SourceFiles, c.sourceFiles);
         EXPECT_EQ(settings::batchSettings().SourcePath, m_dir.path()) << "the dialog leaves SourcePath alone";

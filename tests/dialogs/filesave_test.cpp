@@ -27,7 +27,7 @@ protected:
     // The row of a folder in the dialog's folder list.
     static int folderRow(const FileSave &d, const QString &folder)
     {
-        return int(test::folderEntries(test::controlOf<QListWidget>(&d, "Dir1")).indexOf(folder));
+        return int(test::folderEntries(test::childOf<QListWidget>(&d, "Dir1")).indexOf(folder));
     }
 };
 
@@ -47,32 +47,31 @@ TEST_F(FileSaveTest, OkStoresTheOpenFolderWithOneSeparator)
         {"any other folder gets one", out, [](FileSave &d) { test::clickButton(&d, "Command1"); }, out + "/"},
         {"a highlighted folder entry is not taken", out,
          [&](FileSave &d) {
-             test::clickEntry(test::controlOf<QListWidget>(&d, "Dir1"), folderRow(d, out + "/sub"));
+             test::clickEntry(test::childOf<QListWidget>(&d, "Dir1"), folderRow(d, out + "/sub"));
              test::clickButton(&d, "Command1");
          },
          out + "/"},
         {"an opened one is", out,
          [&](FileSave &d) {
-             auto *folders = test::controlOf<QListWidget>(&d, "Dir1");
+             auto *folders = test::childOf<QListWidget>(&d, "Dir1");
              test::clickEntry(folders, folderRow(d, out + "/sub"));
              test::pressEnter(folders);
              test::clickButton(&d, "Command1");
          },
          out + "/sub/"},
         {"a double click on a file takes the folder that holds it", out,
-         [](FileSave &d) { test::doubleClickEntry(test::controlOf<QListWidget>(&d, "File1"), 0); },
-         out + "/"},
+         [](FileSave &d) { test::doubleClickEntry(test::childOf<QListWidget>(&d, "File1"), 0); }, out + "/"},
         {"a typed folder counts only after Enter", out,
          [&](FileSave &d) {
-             auto *name = test::controlOf<QLineEdit>(&d, "Text1");
+             auto *name = test::childOf<QLineEdit>(&d, "Text1");
              name->setText(driveB());
              test::clickButton(&d, "Command1");
          },
          out + "/"},
         {"Enter moves the lists to a typed folder", out,
          [&](FileSave &d) {
-             test::typeAndEnter(test::controlOf<QLineEdit>(&d, "Text1"), driveB());
-             EXPECT_EQ(test::controlOf<QLineEdit>(&d, "Text1")->text(), "*.*") << "the folder holds no file";
+             test::typeAndEnter(test::childOf<QLineEdit>(&d, "Text1"), driveB());
+             EXPECT_EQ(test::childOf<QLineEdit>(&d, "Text1")->text(), "*.*") << "the folder holds no file";
              test::clickButton(&d, "Command1");
          },
          driveB()},
@@ -94,7 +93,7 @@ TEST_F(FileSaveTest, CancelWarnsAndLeavesTheDestination)
     FileSave dialog;
     dialog.start("*.*", "*.*", path("out"));
     const int result = test::execWith(dialog, [&] {
-        test::typeAndEnter(test::controlOf<QLineEdit>(&dialog, "Text1"), driveB());
+        test::typeAndEnter(test::childOf<QLineEdit>(&dialog, "Text1"), driveB());
         test::clickButton(&dialog, "Command2");
     });
     EXPECT_EQ(result, QDialog::Rejected);

@@ -42,18 +42,18 @@ TEST_F(LogSaveTest, OkStoresTheFolderAndTheNameAsTypedAndCancelNothing)
          QDialog::Accepted, driveB(), "LogFile.txt"},
         {"a clicked file", m_dir.path(),
          [](LogSave &d) {
-             test::clickEntry(test::controlOf<QListWidget>(&d, "File1"), 1);
+             test::clickEntry(test::childOf<QListWidget>(&d, "File1"), 1);
              test::clickButton(&d, "Command1");
          },
          QDialog::Accepted, m_dir.path() + "/", "RUN2.LOG"},
         {"a name with a blank is taken by OK as typed", m_dir.path(),
          [](LogSave &d) {
-             test::controlOf<QLineEdit>(&d, "Text1")->setText("MY RUN.LOG");
+             test::childOf<QLineEdit>(&d, "Text1")->setText("MY RUN.LOG");
              test::clickButton(&d, "Command1");
          },
          QDialog::Accepted, m_dir.path() + "/", "MY RUN.LOG"},
         {"a passing name confirmed with Enter", m_dir.path(),
-         [](LogSave &d) { test::typeAndEnter(test::controlOf<QLineEdit>(&d, "Text1"), "RUN3.LOG"); },
+         [](LogSave &d) { test::typeAndEnter(test::childOf<QLineEdit>(&d, "Text1"), "RUN3.LOG"); },
          QDialog::Accepted, m_dir.path() + "/", "RUN3.LOG"},
         {"Cancel writes nothing", driveB(), [](LogSave &d) { test::clickButton(&d, "Command2"); },
          QDialog::Rejected, "/earlier", "EARLIER.LOG"},
@@ -76,9 +76,9 @@ TEST_F(LogSaveTest, ANameWithABlankIsRefusedByEnter)
     LogSave dialog;
     dialog.start("LogFile.txt", "*.*", m_dir.path());
     test::execWith(dialog, [&] {
-        auto *files = test::controlOf<QListWidget>(&dialog, "File1");
+        auto *files = test::childOf<QListWidget>(&dialog, "File1");
         test::clickEntry(files, 0);
-        auto *name = test::controlOf<QLineEdit>(&dialog, "Text1");
+        auto *name = test::childOf<QLineEdit>(&dialog, "Text1");
         test::typeAndEnter(name, "MY RUN.LOG");
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(name->text(), "RUN1.LOG") << "the current file name comes back";

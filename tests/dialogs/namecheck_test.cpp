@@ -17,7 +17,7 @@ TEST(HasBadNameChars, RefusesTheSevenCharactersWithTheSeparatorMapped)
 {
     const QString nativePath = QDir::toNativeSeparators("/home/ann/pictures/*.BMP");
     QString otherSlashPath = nativePath;
-    otherSlashPath.replace(platform::pathSeparator(), platform::pathSeparator() == u'/' ? u'\\' : u'/');
+    otherSlashPath.replace(platform::pathSeparator(), platform::foreignSeparator());
     const struct {
         const char *name;
         QString text;

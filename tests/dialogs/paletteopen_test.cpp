@@ -62,7 +62,7 @@ TEST_F(PaletteOpenTest, OkTakesTheCurrentEntryAndCancelGivesUp)
         {"a typed but unconfirmed name plays no part", path("pals"),
          [](PaletteOpen &d, QListWidget *files) {
              test::clickEntry(files, 0);
-             test::controlOf<QLineEdit>(&d, "Text1")->setText("B.BMP");
+             test::childOf<QLineEdit>(&d, "Text1")->setText("B.BMP");
              test::clickButton(&d, "Command1");
          },
          QDialog::Accepted, pals, "A.BMP", true},
@@ -81,7 +81,7 @@ TEST_F(PaletteOpenTest, OkTakesTheCurrentEntryAndCancelGivesUp)
         PaletteOpen dialog;
         dialog.start("*.*", "*.*", c.folder);
         EXPECT_EQ(
-            test::execWith(dialog, [&] { c.steps(dialog, test::controlOf<QListWidget>(&dialog, "File1")); }),
+            test::execWith(dialog, [&] { c.steps(dialog, test::childOf<QListWidget>(&dialog, "File1")); }),
             c.result);
         const settings::BatchSettings &s = settings::batchSettings();
         EXPECT_EQ(s.PalettePath, c.palettePath);
@@ -102,7 +102,7 @@ TEST_F(PaletteOpenTest, OkWithoutACurrentEntryAsksForOneAndStaysOpen)
         EXPECT_EQ(m_boxes, (std::vector<platform::MessageRecord>{{"Please select a palette file.",
                                                                   platform::MessageIcon::Exclamation,
                                                                   "SELECTION ERROR:"}}));
-        test::clickEntry(test::controlOf<QListWidget>(&dialog, "File1"), 0);
+        test::clickEntry(test::childOf<QListWidget>(&dialog, "File1"), 0);
         test::clickButton(&dialog, "Command1");
     });
     EXPECT_EQ(settings::batchSettings().PaletteName, "A.BMP") << "another choice is taken";

@@ -30,7 +30,7 @@ using Steps = std::function<void(PaletteSave &)>;
 
 void chooseOption(const PaletteSave &d, const char *option)
 {
-    QTest::mouseClick(test::controlOf<QRadioButton>(&d, option), Qt::LeftButton);
+    QTest::mouseClick(test::childOf<QRadioButton>(&d, option), Qt::LeftButton);
 }
 
 Steps nameAndFormat(const QString &name, const char *option)
@@ -59,13 +59,13 @@ TEST_F(PaletteSaveTest, OkStoresTheNameWithTheChosenExtension)
          1, 236},
         {"a clicked file with DIB",
          [](PaletteSave &d) {
-             test::clickEntry(test::controlOf<QListWidget>(&d, "File1"), 0);
-             EXPECT_EQ(test::controlOf<QLineEdit>(&d, "Text1")->text(), "MYPAL.BMP");
+             test::clickEntry(test::childOf<QListWidget>(&d, "File1"), 0);
+             EXPECT_EQ(test::childOf<QLineEdit>(&d, "Text1")->text(), "MYPAL.BMP");
              chooseOption(d, "PalFmtOption3");
          },
          "MYPAL.DIB", ".DIB", 5, 236},
         {"the colour count chosen",
-         [](PaletteSave &d) { test::controlOf<QComboBox>(&d, "ColorSelect")->setCurrentIndex(2); },
+         [](PaletteSave &d) { test::childOf<QComboBox>(&d, "ColorSelect")->setCurrentIndex(2); },
          "NewPal.BMP", ".BMP", 3, 64},
     };
     for (const auto &c : cases) {
@@ -92,7 +92,7 @@ TEST_F(PaletteSaveTest, EachOpeningStartsFromBmpAnd236AndCancelKeepsTheFormatCli
     PaletteSave first;
     first.start("NewPal", "*.*", m_dir.path());
     test::execWith(first, [&] {
-        test::controlOf<QComboBox>(&first, "ColorSelect")->setCurrentIndex(2);
+        test::childOf<QComboBox>(&first, "ColorSelect")->setCurrentIndex(2);
         chooseOption(first, "PalFmtOption2");
         test::clickButton(&first, "Command2");
     });
@@ -104,9 +104,9 @@ TEST_F(PaletteSaveTest, EachOpeningStartsFromBmpAnd236AndCancelKeepsTheFormatCli
     EXPECT_EQ(s.PalettePath, m_dir.path());
 
     PaletteSave again;
-    EXPECT_EQ(test::controlOf<QComboBox>(&again, "ColorSelect")->currentText(), "236");
-    EXPECT_EQ(test::controlOf<QComboBox>(&again, "ColorSelect")->count(), 6);
-    EXPECT_TRUE(test::controlOf<QRadioButton>(&again, "PalFmtOption1")->isChecked());
+    EXPECT_EQ(test::childOf<QComboBox>(&again, "ColorSelect")->currentText(), "236");
+    EXPECT_EQ(test::childOf<QComboBox>(&again, "ColorSelect")->count(), 6);
+    EXPECT_TRUE(test::childOf<QRadioButton>(&again, "PalFmtOption1")->isChecked());
     EXPECT_EQ(s.PaletteExt, ".BMP");
     EXPECT_EQ(s.PaletteFormat, 3);
 }
@@ -116,7 +116,7 @@ TEST_F(PaletteSaveTest, EnterAcceptsAPassingNameAndRefusesABadOne)
     PaletteSave dialog;
     dialog.start("NewPal", "*.*", m_dir.path());
     const int result = test::execWith(dialog, [&] {
-        auto *name = test::controlOf<QLineEdit>(&dialog, "Text1");
+        auto *name = test::childOf<QLineEdit>(&dialog, "Text1");
         test::typeAndEnter(name, "MY PAL");
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(name->text(), "") << "the file list has no current entry";

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -17,6 +16,7 @@
 #include "kit/imk.h"
 #include "kit/picbuf.h"
 #include "settings/batchsettings.h"
+#include "support/runwatch.h"
 #include "support/testdata.h"
 
 namespace orvell::engine {
@@ -25,21 +25,8 @@ namespace {
 using platform::MessageIcon;
 using platform::MessageRecord;
 
-QPushButton *openAbortButton()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == "AbortRequest" && w->isVisible())
-            return w->findChild<QPushButton *>("AbortButton");
-    return nullptr;
-}
-
-// Clicks "Abort Process" at the run's next opening to events.
-void clickAbortAtNextOpening()
-{
-    QPushButton *button = openAbortButton();
-    ASSERT_NE(button, nullptr);
-    QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
-}
+using test::clickAbortAtNextOpening;
+using test::openAbortButton;
 
 kit::Picture loadBack(const QString &path)
 {

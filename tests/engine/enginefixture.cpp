@@ -14,6 +14,7 @@
 #include "kit/picbuf.h"
 #include "settings/batchsettings.h"
 #include "settings/formatcodes.h"
+#include "support/runwatch.h"
 #include "support/testdata.h"
 
 namespace orvell::test {
@@ -114,13 +115,7 @@ void EngineTest::keepLog()
 
 QStringList EngineTest::logLines() const
 {
-    QFile file(m_logPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.endsWith(QStringLiteral("\r\n")))
-        text.chop(2);
-    return text.split(QStringLiteral("\r\n"));
+    return logFileLines(m_logPath);
 }
 
 void EngineTest::chooseFormat(const QString &entry)

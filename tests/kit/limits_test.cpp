@@ -3,6 +3,7 @@
 #include <string>
 
 #include <QByteArray>
+#include <QFile>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,23 @@ QByteArray gifDeclaring(unsigned width, unsigned height)
     putLe16(descriptor, 4, width);
     putLe16(descriptor, 6, height);
     return bytes + descriptor + QByteArray("\x02\x02\x4C\x01\x00;", 6);
+}
+
+// The first 2000 bytes of a real baseline JPEG with the size in its frame header replaced.
+QByteArray jpegDeclaring(unsigned width, unsigned height)
+{
+    QFile file(test::testData(QStringLiteral("images/jpg/hopper.jpg")));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.read(2000);
+    for (qsizetype at = 2; at + 9 < bytes.size();) {
+        if (std::uint8_t(bytes[at + 1]) == 0xC0) {
+            qToBigEndian(std::uint16_t(height), bytes.data() + at + 5);
+            qToBigEndian(std::uint16_t(width), bytes.data() + at + 7);
+            break;
+        }
+        at += 2 + qFromBigEndian<std::uint16_t>(bytes.constData() + at + 2);
+    }
+    return bytes;
 }
 
 std::uint32_t crc32(const QByteArray &bytes)
@@ -158,6 +176,8 @@ TEST_F(DeclaredSizeTest, HugeDeclaredSizesFailWithoutTakingTheirMemory)
          KitErrorCode::CorruptData},
         {"PNG of 100000 x 100000", createFile("huge.png", pngDeclaring(100000, 100000)),
          KitErrorCode::PictureTooLarge},
+        {"JPEG of 16384 x 16384 in 2000 bytes", createFile("big.jpg", jpegDeclaring(16384, 16384)),
+         KitErrorCode::CorruptData},
         {"GIF decompression bomb", test::testData("malformed/decompression_bomb.gif"),
          KitErrorCode::CorruptData},
         {"BMP of 3000000 x 2000000", test::testData("malformed/reallybig.bmp"), KitErrorCode::CorruptData},

@@ -27,12 +27,13 @@ void clickAbortAtNextOpening()
 
 void whenShown(QLineEdit *line, const QString &text, const std::function<void()> &action)
 {
-    QObject::connect(line, &QLineEdit::textChanged, line, [text, action, done = false](const QString &now) mutable {
-        if (!done && now == text) {
-            done = true;
-            action();
-        }
-    });
+    QObject::connect(line, &QLineEdit::textChanged, line,
+                     [text, action, done = false](const QString &now) mutable {
+                         if (!done && now == text) {
+                             done = true;
+                             action();
+                         }
+                     });
 }
 
 QStringList logFileLines(const QString &path)

@@ -54,6 +54,17 @@ TEST_F(HelpKeyTest, TheHelpWindowNeverKeepsTheProgramRunning)
     EXPECT_FALSE(panel().helpViewer()->testAttribute(Qt::WA_QuitOnClose));
 }
 
+TEST_F(HelpKeyTest, AMissingHelpFileIsSaidAndNoViewerOpens)
+{
+    QWidget window;
+    HelpKey help(&window, "Missing.hlp");
+    help.showHelp(2010);
+    EXPECT_EQ(help.viewer(), nullptr);
+    EXPECT_EQ(m_boxes,
+              (std::vector<platform::MessageRecord>{
+                  {"Cannot find the help file Missing.hlp.", platform::MessageIcon::Exclamation, "ORVELL"}}));
+}
+
 TEST_F(PanelTest, CaptionCycleCountsTicks)
 {
     const QString first = "ORVELL * The Hueloom";

@@ -201,6 +201,7 @@ TEST_F(RunButtonsTest, InputToTheWindowMidRunTakesNoEffect)
                 click("PickDestButton");
                 click("LogToggle");
                 QTest::keyClick(control<QWidget>("NameRoot"), Qt::Key_Z);
+                QTest::keyClick(control<QWidget>("NameRoot"), Qt::Key_F1);
             },
             Qt::QueuedConnection);
     });
@@ -210,6 +211,7 @@ TEST_F(RunButtonsTest, InputToTheWindowMidRunTakesNoEffect)
     EXPECT_FALSE(s.KeepLog);
     EXPECT_EQ(control<QLineEdit>("NameRoot")->text(), "VRN");
     EXPECT_TRUE(m_cancelledDialogs.isEmpty()) << "no picker opened";
+    EXPECT_EQ(panel().helpViewer(), nullptr) << "no help mid-run";
     EXPECT_EQ(entries("out"), (QStringList{"A.BMP", "B.BMP", "C.BMP"}));
 
     click("RendOpt1");

@@ -10,8 +10,7 @@ namespace {
 // The separator of this system passes and the other platform's slash is refused in its place.
 QString forbiddenCharacters()
 {
-    const QChar otherSlash = platform::pathSeparator() == u'/' ? u'\\' : u'/';
-    return QStringLiteral(";> ,+|") + otherSlash;
+    return QStringLiteral(";> ,+|") + platform::foreignSeparator();
 }
 
 } // namespace

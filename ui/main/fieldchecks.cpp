@@ -68,7 +68,12 @@ FieldChecks::FieldChecks(PanelForm &form)
 
 bool FieldChecks::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *field = qobject_cast<QLineEdit *>(watched);
+    // Pointers are compared, never cast, as the filter also sees the fields' last events.
+    QLineEdit *field = nullptr;
+    for (QLineEdit *candidate : {m_rootName, m_startNumber, m_destination}) {
+        if (watched == candidate)
+            field = candidate;
+    }
     if (!field)
         return false;
     if (event->type() == QEvent::FocusIn) {

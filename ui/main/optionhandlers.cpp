@@ -1,5 +1,8 @@
 #include "optionhandlers.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -71,6 +74,8 @@ OptionHandlers::OptionHandlers(PanelForm &form)
     : QObject(&form)
     , m_form(form)
     , m_colours(form.control<QComboBox>("RenderColors"))
+    , m_colourField(m_colours->lineEdit())
+    , m_colourList(m_colours->view()->window())
     , m_toColourCount(form.control<QRadioButton>("RendOpt3"))
 {
     connectProcessOptions();
@@ -113,19 +118,19 @@ void OptionHandlers::loadPalette()
 void OptionHandlers::connectColourCount()
 {
     m_colours->installEventFilter(this);
-    m_colours->lineEdit()->installEventFilter(this);
-    m_colours->view()->window()->installEventFilter(this);
+    m_colourField->installEventFilter(this);
+    m_colourList->installEventFilter(this);
     connect(m_colours->lineEdit(), &QLineEdit::textEdited, this, &OptionHandlers::colourCountEdited);
 }
 
 bool OptionHandlers::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool inTheBox = watched == m_colours || watched == m_colours->lineEdit();
+    const bool inTheBox = watched == m_colours || watched == m_colourField;
     if (inTheBox && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (isCharacterKey(*key))
             colourKey(key->text());
-    } else if (watched == m_colours->view()->window() && event->type() == QEvent::Show) {
+    } else if (watched == m_colourList && event->type() == QEvent::Show) {
         m_toColourCount->setChecked(true);
     }
     return false;

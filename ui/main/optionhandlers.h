@@ -37,6 +37,9 @@ private:
 
     PanelForm &m_form;
     QComboBox *m_colours = nullptr;
+    // Kept apart so that the event filter compares pointers only, also while the box is destroyed.
+    QObject *m_colourField = nullptr;
+    QObject *m_colourList = nullptr;
     QRadioButton *m_toColourCount = nullptr;
 };
 
