@@ -1,6 +1,10 @@
 #include "magickruntime.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+
+#include <malloc.h>
 #include <string_view>
 
 #include "kit/kiterror.h"
@@ -64,12 +68,30 @@ void throwFatalError(const MagickLib::ExceptionType severity, const char *reason
                    tidyReason(text));
 }
 
+// Some of the library's writers leave gaps in an output blob unwritten (libtiff seeks past the
+// pad byte of an odd-length strip), so whatever the heap held there would be stored in the file.
+// The library's memory is therefore handed out zeroed; every usable byte stays initialised.
+void *zeroedAllocate(std::size_t size) { return std::calloc(1, size); }
+
+void *zeroedReallocate(void *memory, std::size_t size)
+{
+    const std::size_t before = memory ? malloc_usable_size(memory) : 0;
+    auto *grown = static_cast<unsigned char *>(std::realloc(memory, size));
+    if (grown) {
+        const std::size_t after = malloc_usable_size(grown);
+        if (after > before)
+            std::memset(grown + before, 0, after - before);
+    }
+    return grown;
+}
+
 } // namespace
 
 void ensureMagick()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        MagickLib::MagickAllocFunctions(std::free, zeroedAllocate, zeroedReallocate);
         Magick::InitializeMagick(nullptr);
         MagickLib::SetFatalErrorHandler(throwFatalError);
         setLimits();

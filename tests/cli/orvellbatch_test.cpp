@@ -124,7 +124,6 @@ struct SettingsRow {
     std::function<void(WindowChoices &)> choose; ///< the same choices made in the window
 };
 
-// TIF rows store uncompressed: the LZW writer leaves bytes it never set in the file.
 const SettingsRow kSettingsRows[] = {
     {"StartUpValues", {}, [](WindowChoices &) {}},
     {"GreyJpgQuality60RootAbFrom7",
@@ -144,13 +143,12 @@ const SettingsRow kSettingsRows[] = {
          t.chooseFormat("TGA");
          t.s.Compress = 0;
      }},
-    {"SixteenColoursUnditheredUncompressedTif",
-     {"--colors", "16", "--no-dither", "--format", "TIF", "--no-compress"},
+    {"SixteenColoursUnditheredLzwTif",
+     {"--colors", "16", "--no-dither", "--format", "TIF"},
      [](WindowChoices &t) {
          t.renderColors.setCurrentIndex(t.renderColors.findText("16"));
          t.s.Dither = 0;
          t.chooseFormat("TIF");
-         t.s.Compress = 0;
      }},
     {"FifteenBitGridPcxSerial",
      {"--colors", "32k", "--format", "PCX", "--serial"},
@@ -166,13 +164,12 @@ const SettingsRow kSettingsRows[] = {
          t.chooseFormat("DIB");
      }},
     {"NoReduction16M", {"--colors", "16M"}, [](WindowChoices &t) { t.renderColors.setCurrentIndex(10); }},
-    {"PaletteUncompressedTif",
-     {"--palette", "src/A.BMP", "--format", "TIF", "--no-compress"},
+    {"PaletteLzwTif",
+     {"--palette", "src/A.BMP", "--format", "TIF"},
      [](WindowChoices &t) {
          t.s.RenderMode = 2;
          t.scratchFrame.setImage(kit::imkLoad(t.path("src/A.BMP"), 0, 0));
          t.chooseFormat("TIF");
-         t.s.Compress = 0;
      }},
 };
 
@@ -289,7 +286,7 @@ TEST_F(OrvellBatchTest, FourShardsAtOnceGiveTheFilesOfOneRunByteForByte)
     }
     createDir("one");
     createDir("four");
-    const QStringList choices = {"--colors", "64", "--format", "PCX", "--root", "SH", "--start", "3"};
+    const QStringList choices = {"--colors", "64", "--format", "TIF", "--root", "SH", "--start", "3"};
     const Outcome one = run(choices + QStringList{"--dest", "one"} + pictures);
     ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
 

@@ -323,6 +323,49 @@ TEST_F(CodecTest, LzwTiffIsSmallerOnAFlatPicture)
     EXPECT_EQ(decodePicture(path("lzw.tif")).pixels, decodePicture(path("plain.tif")).pixels);
 }
 
+// The bytes between the end of a one-strip little-endian TIFF's strip and its first directory,
+// or an empty array when the file has another layout.
+QByteArray bytesBeforeFirstDirectory(const QByteArray &tiff)
+{
+    const auto u16 = [&](qsizetype at) { return std::uint32_t(std::uint8_t(tiff[at]) | std::uint8_t(tiff[at + 1]) << 8); };
+    const auto u32 = [&](qsizetype at) { return u16(at) | u16(at + 2) << 16; };
+    if (tiff.size() < 8 || !tiff.startsWith("II"))
+        return {};
+    const std::uint32_t directory = u32(4);
+    std::uint32_t stripOffset = 0;
+    std::uint32_t stripBytes = 0;
+    for (std::uint32_t i = 0, entries = u16(directory); i < entries; ++i) {
+        const qsizetype entry = directory + 2 + 12 * i;
+        const std::uint32_t value = u16(entry + 2) == 3 ? u16(entry + 8) : u32(entry + 8);
+        if (u32(entry + 4) != 1)
+            continue;
+        if (u16(entry) == 273)
+            stripOffset = value;
+        if (u16(entry) == 279)
+            stripBytes = value;
+    }
+    const std::uint32_t stripEnd = stripOffset + stripBytes;
+    if (stripBytes == 0 || stripEnd >= directory)
+        return {};
+    return tiff.mid(stripEnd, directory - stripEnd);
+}
+
+// libtiff pads an odd-length strip by seeking past it; the pad must be a zero, never stale memory.
+TEST_F(CodecTest, LzwTiffPaddingIsZero)
+{
+    int padded = 0;
+    for (int width = 1; width <= 12; ++width) {
+        std::vector<std::uint8_t> stale(1 << 16, 0xA5);
+        stale.clear();
+        stale.shrink_to_fit();
+        encodePicture(path("padded.tif"), colourRamp(width, 3), kFormatTiff, 1);
+        const QByteArray gap = bytesBeforeFirstDirectory(fileBytes(path("padded.tif")));
+        padded += gap.isEmpty() ? 0 : 1;
+        EXPECT_EQ(gap, QByteArray(gap.size(), '\0')) << "width " << width;
+    }
+    EXPECT_GT(padded, 0);
+}
+
 TEST_F(CodecTest, RefusedStoresCreateNoFile)
 {
     const Picture picture = colourRamp(8, 8);
