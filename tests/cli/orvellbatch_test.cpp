@@ -124,6 +124,8 @@ struct SettingsRow {
     std::function<void(WindowChoices &)> choose; ///< the same choices made in the window
 };
 
+void PrintTo(const SettingsRow &row, std::ostream *out) { *out << row.name; }
+
 const SettingsRow kSettingsRows[] = {
     {"StartUpValues", {}, [](WindowChoices &) {}},
     {"GreyJpgQuality60RootAbFrom7",
