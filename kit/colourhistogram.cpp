@@ -1,23 +1,12 @@
 #include "colourhistogram.h"
 
 #include "kit/kiterror.h"
-#include "kit/parallel.h"
-
-#include <algorithm>
 
 #include <string>
 
 namespace orvell::kit {
 
-namespace {
-
-// Every thread reads the whole picture, so a few pay and many only share the memory's bandwidth.
-constexpr int kMostParts = 6;
-constexpr std::size_t kLeastPixelsAPart = 1 << 17;
-
-} // namespace
-
-ColourHistogram buildColourHistogram(const Picture &rgb24, int bitsPerChannel, int threads)
+ColourHistogram buildColourHistogram(const Picture &rgb24, int bitsPerChannel)
 {
     if (rgb24.bitsPerPixel != 24)
         throw KitError(KitErrorCode::InvalidDepth, "a colour histogram needs a 24-bit picture");
@@ -31,26 +20,18 @@ ColourHistogram buildColourHistogram(const Picture &rgb24, int bitsPerChannel, i
     histogram.bitsPerChannel = bitsPerChannel;
     histogram.cells.resize(std::size_t(1) << (3 * bitsPerChannel));
 
-    // Each thread reads every pixel but counts only those of its own range of red levels, so the
-    // threads share no cell and need no histogram of their own: the same sums in the same cells.
     const int shift = 8 - bitsPerChannel;
-    const int parts = partsFor(rgb24.pixelCount(), kLeastPixelsAPart, std::min(threads, kMostParts));
-    forEachSlice(std::size_t(histogram.side()), parts, [&](std::size_t firstRed, std::size_t endRed, int) {
-        const std::uint8_t *p = rgb24.pixels.data();
-        const std::uint8_t *end = p + rgb24.pixels.size();
-        for (; p != end; p += 3) {
-            const unsigned r = p[0], g = p[1], b = p[2];
-            if (std::size_t(r >> shift) - firstRed >= endRed - firstRed)
-                continue;
-            ColourCell &cell =
-                histogram.cells[histogram.cellIndex(int(r >> shift), int(g >> shift), int(b >> shift))];
-            ++cell.count;
-            cell.sumR += r;
-            cell.sumG += g;
-            cell.sumB += b;
-            cell.sumSquares += r * r + g * g + b * b;
-        }
-    });
+    const std::uint8_t *p = rgb24.pixels.data();
+    const std::uint8_t *end = p + rgb24.pixels.size();
+    for (; p != end; p += 3) {
+        const unsigned r = p[0], g = p[1], b = p[2];
+        ColourCell &cell = histogram.cells[histogram.cellIndex(int(r >> shift), int(g >> shift), int(b >> shift))];
+        ++cell.count;
+        cell.sumR += r;
+        cell.sumG += g;
+        cell.sumB += b;
+        cell.sumSquares += r * r + g * g + b * b;
+    }
     return histogram;
 }
 

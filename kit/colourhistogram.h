@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kit/parallel.h"
 #include "kit/picture.h"
 
 #include <cstddef>
@@ -38,9 +37,7 @@ struct ColourHistogram {
     }
 };
 
-/// The histogram of a 24-bit picture on a 5- or 6-bit-a-channel grid, by up to `threads` threads
-/// (the result is the same for any number).
-[[nodiscard]] ColourHistogram buildColourHistogram(const Picture &rgb24, int bitsPerChannel,
-                                                   int threads = defaultThreadCount());
+/// The histogram of a 24-bit picture on a 5- or 6-bit-a-channel grid, built in one pass.
+[[nodiscard]] ColourHistogram buildColourHistogram(const Picture &rgb24, int bitsPerChannel);
 
 } // namespace orvell::kit

@@ -170,7 +170,7 @@ TEST_F(DeclaredSizeTest, HugeDeclaredSizesFailWithoutTakingTheirMemory)
          KitErrorCode::PictureTooLarge},
         {"TGA of 16384 x 16384 in 274 bytes", createFile("big.tga", tgaDeclaring(16384, 16384)),
          KitErrorCode::CorruptData},
-        {"GIF frame of 16384 x 16384 in 41 bytes", createFile("big.gif", gifDeclaring(16384, 16384)),
+        {"GIF frame of 16384 x 16384 in 35 bytes", createFile("big.gif", gifDeclaring(16384, 16384)),
          KitErrorCode::CorruptData},
         {"PNG of 16384 x 16384 in 72 bytes", createFile("big.png", pngDeclaring(16384, 16384)),
          KitErrorCode::CorruptData},

@@ -1,0 +1,83 @@
+#include "cli/statusprinter.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <pty.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/qtprinters.h"
+
+namespace orvell::cli {
+namespace {
+
+struct FileClose {
+    void operator()(std::FILE *file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileClose>;
+
+std::string contents(std::FILE *file)
+{
+    std::fflush(file);
+    std::rewind(file);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        text.push_back(char(c));
+    return text;
+}
+
+const QStringList kRun = {"2 pictures to process.",
+                          "\r",
+                          "Loading A.BMP",
+                          "ERROR: File not found: A.BMP",
+                          "\r",
+                          "Loading B.BMP",
+                          "Saving B.BMP",
+                          "Processing completed: 1/1/27 1:00:00 AM",
+                          "Ready..."};
+
+TEST(StatusPrinterTest, PrintsEveryLineWithTheSeparatorAsABlankLineAndCountsErrors)
+{
+    const File out(std::tmpfile());
+    const File err(std::tmpfile());
+    StatusPrinter printer(out.get(), err.get(), 2);
+    for (const QString &line : kRun)
+        printer.print(line);
+    printer.print("ERROR: Not saved: B.BMP would replace a source picture");
+    printer.finish();
+    EXPECT_EQ(contents(out.get()), "2 pictures to process.\n\nLoading A.BMP\nERROR: File not found: A.BMP\n\n"
+                                   "Loading B.BMP\nSaving B.BMP\nProcessing completed: 1/1/27 1:00:00 AM\n"
+                                   "Ready...\nERROR: Not saved: B.BMP would replace a source picture\n");
+    EXPECT_EQ(printer.errorLines(), 2);
+    EXPECT_EQ(contents(err.get()), "") << "no bar where standard error is no terminal";
+}
+
+TEST(StatusPrinterTest, DrawsTheBarOfPicturesDoneOnATerminal)
+{
+    int master = -1;
+    int terminal = -1;
+    ASSERT_EQ(::openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    const File err(::fdopen(terminal, "w"));
+    const File out(std::tmpfile());
+    StatusPrinter printer(out.get(), err.get(), 2);
+    for (const QString &line : kRun)
+        printer.print(line);
+    printer.finish();
+
+    std::string drawn(4096, '\0');
+    const ssize_t size = ::read(master, drawn.data(), drawn.size());
+    ::close(master);
+    ASSERT_GT(size, 0);
+    drawn.resize(std::size_t(size));
+    const std::string half = std::string(20, '#') + std::string(20, '.');
+    EXPECT_NE(drawn.find("[" + std::string(40, '.') + "] 0/2"), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find("[" + half + "] 1/2"), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find("[" + std::string(40, '#') + "] 2/2"), std::string::npos) << drawn;
+    EXPECT_EQ(contents(out.get()).find('['), std::string::npos) << "the bar stays off standard output";
+}
+
+} // namespace
+} // namespace orvell::cli
