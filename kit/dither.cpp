@@ -58,6 +58,20 @@ std::uint8_t clampChannel(int v)
     return std::uint8_t(std::clamp(v, 0, 255));
 }
 
+// A colour as r << 16 | g << 8 | b, with whatever the caller keeps above it.
+int redOf(std::uint32_t shown)
+{
+    return int(shown >> 16 & 0xFF);
+}
+int greenOf(std::uint32_t shown)
+{
+    return int(shown >> 8 & 0xFF);
+}
+int blueOf(std::uint32_t shown)
+{
+    return int(shown & 0xFF);
+}
+
 // What one channel of the pixels so far passes on, in sixteenths: to the next pixel, and to the
 // row below one pixel behind this one and under it. Kept in registers, so each entry of the row
 // below is written once and never read back.
@@ -66,7 +80,7 @@ struct Carry {
     int belowBehind = 0;
     int belowHere = 0;
 
-    std::uint8_t wanted(std::uint8_t source, int fromAbove) const
+    int wanted(std::uint8_t source, int fromAbove) const
     {
         return clampChannel(source + ((fromAbove + ahead + 8) >> 4));
     }
@@ -82,22 +96,26 @@ struct Carry {
     }
 };
 
-// One row of Floyd–Steinberg in the direction Step (+1 or −1).
+// One row of Floyd–Steinberg in the direction Step (+1 or −1). What each pixel shows goes to a
+// row of words, as a byte store would make the compiler reload every pointer the search uses.
 template <int Step, typename Quantise>
-void diffuseRow(const std::uint8_t *src, std::uint8_t *dst, int outBytes, int width, int limit,
-                const int *errorsIn, int *errorsOut, Quantise &quantise)
+void diffuseRow(const std::uint8_t *src, std::uint32_t *shownRow, int width, int limit, const int *errorsIn,
+                int *errorsOut, Quantise &quantise)
 {
     Carry r, g, b;
     int x = Step > 0 ? 0 : width - 1;
     for (int i = 0; i < width; ++i, x += Step) {
         const std::uint8_t *p = src + std::ptrdiff_t(x) * 3;
         const int *in = errorsIn + std::ptrdiff_t(x + 1) * 3;
-        const Rgb wanted{r.wanted(p[0], in[0]), g.wanted(p[1], in[1]), b.wanted(p[2], in[2])};
-        const Rgb shown = quantise(wanted, dst + std::ptrdiff_t(x) * outBytes);
+        const int wantedR = r.wanted(p[0], in[0]), wantedG = g.wanted(p[1], in[1]),
+                  wantedB = b.wanted(p[2], in[2]);
+        const std::uint32_t shown =
+            quantise(Rgb{std::uint8_t(wantedR), std::uint8_t(wantedG), std::uint8_t(wantedB)});
+        shownRow[x] = shown;
         int *behind = errorsOut + std::ptrdiff_t(x + 1 - Step) * 3;
-        behind[0] = r.spread(wanted.r, shown.r, limit);
-        behind[1] = g.spread(wanted.g, shown.g, limit);
-        behind[2] = b.spread(wanted.b, shown.b, limit);
+        behind[0] = r.spread(wantedR, redOf(shown), limit);
+        behind[1] = g.spread(wantedG, greenOf(shown), limit);
+        behind[2] = b.spread(wantedB, blueOf(shown), limit);
     }
     // The entry behind the last pixel is still open; what would fall past the edge is dropped.
     int *behind = errorsOut + std::ptrdiff_t(x + 1 - Step) * 3;
@@ -106,21 +124,24 @@ void diffuseRow(const std::uint8_t *src, std::uint8_t *dst, int outBytes, int wi
     behind[2] = b.belowBehind;
 }
 
-// Serpentine Floyd–Steinberg over the whole picture. quantise(wanted, outPixel) writes the
-// output pixel and returns the colour it shows. The two error rows are padded by a pixel each
-// side so the kernel needs no edge tests.
-template <typename Quantise> void diffuse(const Picture &in, Picture &out, int limit, Quantise quantise)
+// Serpentine Floyd–Steinberg over the whole picture. quantise(wanted) gives what a pixel shows
+// (see redOf) and store(shownRow, outRow) writes a finished row. The two error rows are padded by
+// a pixel each side so the kernel needs no edge tests; what falls past an edge lands in the
+// padding and is dropped.
+template <typename Quantise, typename Store>
+void diffuse(const Picture &in, Picture &out, int limit, Quantise quantise, Store store)
 {
     const std::size_t paddedWidth = std::size_t(in.width) + 2;
     std::vector<int> thisRow(paddedWidth * 3), nextRow(paddedWidth * 3);
-    const int outBytes = out.bytesPerPixel();
+    std::vector<std::uint32_t> shownRow(static_cast<std::size_t>(in.width));
     for (int y = 0; y < in.height; ++y) {
         if (y % 2 == 0)
-            diffuseRow<1>(in.row(y), out.row(y), outBytes, in.width, limit, thisRow.data(), nextRow.data(),
+            diffuseRow<1>(in.row(y), shownRow.data(), in.width, limit, thisRow.data(), nextRow.data(),
                           quantise);
         else
-            diffuseRow<-1>(in.row(y), out.row(y), outBytes, in.width, limit, thisRow.data(), nextRow.data(),
+            diffuseRow<-1>(in.row(y), shownRow.data(), in.width, limit, thisRow.data(), nextRow.data(),
                            quantise);
+        store(shownRow, out.row(y));
         std::swap(thisRow, nextRow);
     }
 }
@@ -139,11 +160,11 @@ Picture ditherToPalette(const Picture &rgb24, const Palette &palette, int thread
     NearestColour nearest(palette);
     if (NearestColour::worthPrefilling(rgb24.pixelCount()))
         nearest.prefillAll(threads);
-    diffuse(rgb24, out, errorLimit(palette), [&](Rgb wanted, std::uint8_t *q) {
-        const std::uint8_t index = nearest.indexOf(wanted); // not read back from *q: no store on the chain
-        *q = index;
-        return palette[index];
-    });
+    diffuse(
+        rgb24, out, errorLimit(palette), [&](Rgb wanted) { return nearest.entryOf(wanted); },
+        [](const std::vector<std::uint32_t> &entries, std::uint8_t *indices) {
+            std::transform(entries.begin(), entries.end(), indices, NearestColour::indexIn);
+        });
     return out;
 }
 
@@ -151,14 +172,19 @@ Picture ditherToFifteenBit(const Picture &rgb24)
 {
     requireTrueColour(rgb24);
     Picture out = rgb24;
-    diffuse(rgb24, out, kLeastErrorLimit, [](Rgb wanted, std::uint8_t *q) {
-        const Rgb shown{nearestFifteenBitLevel(wanted.r), nearestFifteenBitLevel(wanted.g),
-                        nearestFifteenBitLevel(wanted.b)};
-        q[0] = shown.r;
-        q[1] = shown.g;
-        q[2] = shown.b;
-        return shown;
-    });
+    diffuse(
+        rgb24, out, kLeastErrorLimit,
+        [](Rgb wanted) {
+            return std::uint32_t(nearestFifteenBitLevel(wanted.r)) << 16 |
+                   std::uint32_t(nearestFifteenBitLevel(wanted.g)) << 8 | nearestFifteenBitLevel(wanted.b);
+        },
+        [](const std::vector<std::uint32_t> &shown, std::uint8_t *rgb) {
+            for (const std::uint32_t colour : shown) {
+                *rgb++ = std::uint8_t(redOf(colour));
+                *rgb++ = std::uint8_t(greenOf(colour));
+                *rgb++ = std::uint8_t(blueOf(colour));
+            }
+        });
     return out;
 }
 

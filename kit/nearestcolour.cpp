@@ -13,9 +13,10 @@
 namespace orvell::kit {
 
 NearestColour::NearestColour(const Palette &palette)
-    : m_parents(std::size_t(1) << (3 * kParentBits))
-    , m_cells(std::size_t(1) << (3 * kCellBits))
 {
+    for (int level = 0; level < kLevels; ++level)
+        m_levels[std::size_t(level)].cells.resize(std::size_t(1) << (3 * bitsOf(level)));
+    m_heads.resize(kGridCells);
     if (palette.empty() || palette.size() > 256)
         throw KitError(KitErrorCode::InvalidPalette,
                        "a palette of " + std::to_string(palette.size()) + " entries, 1 to 256 allowed");
@@ -58,61 +59,88 @@ NearestColour::Cell NearestColour::collect(const Candidate *from, std::uint32_t 
         bound = std::min(bound, farthest);
     }
 
-    std::array<Candidate, 256> kept;
+    // Nearest the cell's centre first (coordinates doubled to stay whole): the few entries that
+    // survive come early, so most others meet one that beats them within a test or two.
+    const int centreR = loR + hiR, centreG = loG + hiG, centreB = loB + hiB;
+    std::array<std::uint32_t, 256> order;
     std::uint32_t keptCount = 0;
     for (std::uint32_t i = 0; i < count; ++i)
         if (nearest[i] <= bound)
-            kept[keptCount++] = from[i];
+            order[keptCount++] =
+                std::uint32_t(squared(2 * from[i].r - centreR) + squared(2 * from[i].g - centreG) +
+                              squared(2 * from[i].b - centreB))
+                    << 8 |
+                i;
+    std::sort(order.begin(), order.begin() + keptCount);
 
     // f(p) = |p − e|² − |p − m|² is linear in p, so its least value over the cell is at a
     // corner, found axis by axis. When that is above 0, m is nearer than e everywhere in the
-    // cell and e can go, whatever becomes of m.
+    // cell and e can go, whatever becomes of m. Being nearer everywhere is transitive, so testing
+    // against the entries kept so far and then the kept ones among themselves leaves exactly those
+    // no entry beats.
     const auto dominates = [&](const Candidate &m, const Candidate &e) {
         const auto term = [](int mv, int ev, int lo, int hi) {
             return (mv - ev) * (2 * (mv > ev ? lo : hi) - ev - mv);
         };
         return term(m.r, e.r, loR, hiR) + term(m.g, e.g, loG, hiG) + term(m.b, e.b, loB, hiB) > 0;
     };
+    const auto beatenAmong = [&](const Candidate &e, const Candidate *begin, const Candidate *end) {
+        return std::any_of(begin, end, [&](const Candidate &m) { return &m != &e && dominates(m, e); });
+    };
+    std::array<Candidate, 256> kept;
+    std::uint32_t survivors = 0;
+    for (std::uint32_t k = 0; k < keptCount; ++k) {
+        const Candidate &e = from[order[k] & 0xFF];
+        if (!beatenAmong(e, kept.data(), kept.data() + survivors))
+            kept[survivors++] = e;
+    }
     Cell cell;
     cell.offset = std::uint32_t(pool.size());
-    for (std::uint32_t i = 0; i < keptCount; ++i) {
-        bool beaten = false;
-        for (std::uint32_t j = 0; j < keptCount && !beaten; ++j)
-            beaten = j != i && dominates(kept[j], kept[i]);
-        if (!beaten)
+    for (std::uint32_t i = 0; i < survivors; ++i)
+        if (!beatenAmong(kept[i], kept.data(), kept.data() + survivors))
             pool.push_back(kept[i]);
-    }
     cell.count = std::uint16_t(pool.size() - cell.offset);
-    cell.only = pool[cell.offset].index;
     return cell;
-}
-
-std::uint32_t NearestColour::parentOf(Rgb colour)
-{
-    return (std::uint32_t(colour.r >> kParentShift) << (2 * kParentBits)) |
-           (std::uint32_t(colour.g >> kParentShift) << kParentBits) | std::uint32_t(colour.b >> kParentShift);
-}
-
-NearestColour::Cell NearestColour::collectParent(Rgb colour, std::vector<Candidate> &pool) const
-{
-    return collect(m_entries.data(), std::uint32_t(m_entries.size()), colour, kParentShift, pool);
 }
 
 // A cell lies inside its parent, so only the parent's candidates can be nearest in it.
-NearestColour::Cell NearestColour::collectCell(Rgb colour, std::vector<Candidate> &pool) const
+NearestColour::Cell NearestColour::collectAt(int level, Rgb colour, std::vector<Candidate> &pool) const
 {
-    const Cell &parent = m_parents[parentOf(colour)];
-    return collect(m_parentCandidates.data() + parent.offset, parent.count, colour, kCellShift, pool);
+    const int shift = 8 - bitsOf(level);
+    if (level == 0)
+        return collect(m_entries.data(), std::uint32_t(m_entries.size()), colour, shift, pool);
+    const Level &parents = m_levels[std::size_t(level - 1)];
+    const Cell &parent = parents.cells[indexAt(colour, bitsOf(level - 1))];
+    return collect(parents.candidates.data() + parent.offset, parent.count, colour, shift, pool);
 }
 
-const NearestColour::Cell &NearestColour::fillCell(Rgb colour, std::uint32_t cellIndex)
+const NearestColour::Cell &NearestColour::fillCell(Rgb colour, int level)
 {
-    Cell &parent = m_parents[parentOf(colour)];
-    if (parent.count == 0)
-        parent = collectParent(colour, m_parentCandidates);
-    Cell &cell = m_cells[cellIndex];
-    cell = collectCell(colour, m_candidates);
+    if (level > 0 && m_levels[std::size_t(level - 1)].cells[indexAt(colour, bitsOf(level - 1))].count == 0)
+        fillCell(colour, level - 1);
+    Level &grid = m_levels[std::size_t(level)];
+    const std::uint32_t index = indexAt(colour, bitsOf(level));
+    Cell &cell = grid.cells[index];
+    cell = collectAt(level, colour, grid.candidates);
+    if (level == kLevels - 1)
+        setHead(index, cell);
     return cell;
+}
+
+std::uint64_t NearestColour::nearestBeyondHead(const Cell &cell, Rgb colour, std::uint64_t best) const
+{
+    const Candidate *candidates = grid().candidates.data() + cell.offset;
+    for (std::uint32_t i = kHeadSize; i < cell.count; ++i)
+        best = smaller(best, keyOf(packed(candidates[i]), colour));
+    return best;
+}
+
+void NearestColour::setHead(std::uint32_t cellIndex, const Cell &cell)
+{
+    const Candidate *candidates = grid().candidates.data() + cell.offset;
+    Head &head = m_heads[cellIndex];
+    for (std::uint16_t i = 0; i < kHeadSize; ++i)
+        head[i] = packed(candidates[i < cell.count ? i : 0]);
 }
 
 namespace {
@@ -130,25 +158,26 @@ Rgb cornerOf(std::uint32_t index, int bits)
 
 // Each part collects into a pool of its own; the pools are then appended in part order and the
 // parts' cells moved to point into the shared pool.
-template <typename Collect>
-void NearestColour::fillInParallel(std::span<const std::uint32_t> indices, int threads, int bits,
-                                   std::vector<Cell> &table, std::vector<Candidate> &pool, Collect collectOne)
+void NearestColour::fillInParallel(std::span<const std::uint32_t> indices, int threads, int level)
 {
-    constexpr std::size_t kLeastCellsAPart = 512;
+    constexpr std::size_t kLeastCellsAPart = 16;
     const int parts = partsFor(indices.size(), kLeastCellsAPart, threads);
     std::vector<std::vector<Candidate>> pools(static_cast<std::size_t>(parts));
     std::vector<std::vector<std::pair<std::uint32_t, Cell>>> filled(static_cast<std::size_t>(parts));
     forEachSlice(indices.size(), parts, [&](std::size_t begin, std::size_t end, int part) {
         for (std::size_t i = begin; i < end; ++i)
             filled[std::size_t(part)].emplace_back(
-                indices[i], collectOne(cornerOf(indices[i], bits), pools[std::size_t(part)]));
+                indices[i], collectAt(level, cornerOf(indices[i], bitsOf(level)), pools[std::size_t(part)]));
     });
+    Level &grid = m_levels[std::size_t(level)];
     for (std::size_t part = 0; part < pools.size(); ++part) {
-        const auto base = std::uint32_t(pool.size());
-        pool.insert(pool.end(), pools[part].begin(), pools[part].end());
+        const auto base = std::uint32_t(grid.candidates.size());
+        grid.candidates.insert(grid.candidates.end(), pools[part].begin(), pools[part].end());
         for (auto [index, cell] : filled[part]) {
             cell.offset += base;
-            table[index] = cell;
+            grid.cells[index] = cell;
+            if (level == kLevels - 1)
+                setHead(index, cell);
         }
     }
 }
@@ -170,29 +199,32 @@ std::vector<std::uint32_t> occupiedCells(const Picture &rgb24, int threads)
     });
     std::vector<std::uint32_t> cells;
     for (std::uint32_t i = 0; i < NearestColour::kGridCells; ++i)
-        if (std::any_of(seen.begin(), seen.end(), [i](const std::vector<std::uint8_t> &part) { return part[i] != 0; }))
+        if (std::any_of(seen.begin(), seen.end(),
+                        [i](const std::vector<std::uint8_t> &part) { return part[i] != 0; }))
             cells.push_back(i);
     return cells;
 }
 
 void NearestColour::prefill(std::span<const std::uint32_t> cells, int threads)
 {
-    std::vector<bool> parentWanted(m_parents.size(), false);
-    std::vector<std::uint32_t> parents, openCells;
-    for (const std::uint32_t index : cells) {
-        if (m_cells[index].count != 0)
-            continue;
-        openCells.push_back(index);
-        const std::uint32_t parent = parentOf(cornerOf(index, kCellBits));
-        if (m_parents[parent].count == 0 && !parentWanted[parent]) {
-            parentWanted[parent] = true;
-            parents.push_back(parent);
+    // The open cells of each grid the asked ones need, finest first.
+    std::array<std::vector<std::uint32_t>, kLevels> open;
+    for (const std::uint32_t index : cells)
+        if (grid().cells[index].count == 0)
+            open.back().push_back(index);
+    for (int level = kLevels - 2; level >= 0; --level) {
+        const Level &parents = m_levels[std::size_t(level)];
+        std::vector<bool> wanted(parents.cells.size(), false);
+        for (const std::uint32_t index : open[std::size_t(level + 1)]) {
+            const std::uint32_t parent = indexAt(cornerOf(index, bitsOf(level + 1)), bitsOf(level));
+            if (parents.cells[parent].count == 0 && !wanted[parent]) {
+                wanted[parent] = true;
+                open[std::size_t(level)].push_back(parent);
+            }
         }
     }
-    fillInParallel(parents, threads, kParentBits, m_parents, m_parentCandidates,
-                   [this](Rgb colour, std::vector<Candidate> &pool) { return collectParent(colour, pool); });
-    fillInParallel(openCells, threads, kCellBits, m_cells, m_candidates,
-                   [this](Rgb colour, std::vector<Candidate> &pool) { return collectCell(colour, pool); });
+    for (int level = 0; level < kLevels; ++level)
+        fillInParallel(open[std::size_t(level)], threads, level);
 }
 
 void NearestColour::prefillAll(int threads)

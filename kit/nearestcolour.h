@@ -3,6 +3,7 @@
 #include "kit/picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -13,11 +14,13 @@ namespace orvell::kit {
 /// The exact nearest entry of a palette (1..256 entries) for any colour, by squared RGB distance.
 ///
 /// Ties go to the lowest index. Each cell of a 5-bit-a-channel grid keeps, once first asked or
-/// prefilled, the few entries that can be nearest anywhere in the cell (about two for a photo's
+/// prefilled, the few entries that can be nearest anywhere in the cell (about three for a photo's
 /// 236-colour palette), and a query compares the colour with each of them. A cell takes its
-/// entries from those of its 3-bit parent cell, so filling cells stays cheap. The 5-bit grid (a
-/// 256 KiB table) stays in the processor's cache and fills whole in a few milliseconds, where a
-/// 6-bit one left dithering to spend most of its time filling the cells its errors reach.
+/// entries from those of its parent cell on the grid of one bit less a channel, down to a 2-bit
+/// grid that takes them from the palette, so each step sifts a short list. The 5-bit grid (768 KiB
+/// with the heads of its cells) stays in the processor's cache and fills whole in a few
+/// milliseconds, where a 6-bit one left dithering to spend most of its time filling the cells its
+/// errors reach.
 /// indexOf fills lazily and so is not for several threads at once; after a prefill the threads
 /// share filledIndexOf.
 class NearestColour {
@@ -28,24 +31,32 @@ public:
     explicit NearestColour(const Palette &palette);
 
     /// The index of the palette entry nearest the colour.
-    [[nodiscard]] std::uint8_t indexOf(Rgb colour)
-    {
-        const std::uint32_t index = cellOf(colour);
-        return nearestIn(m_cells[index].count != 0 ? m_cells[index] : fillCell(colour, index), colour);
-    }
+    [[nodiscard]] std::uint8_t indexOf(Rgb colour) { return indexIn(entryOf(colour)); }
 
     /// indexOf for a colour whose cell prefill has filled; many threads may ask at once.
     [[nodiscard]] std::uint8_t filledIndexOf(Rgb colour) const
     {
-        return nearestIn(m_cells[cellOf(colour)], colour);
+        return indexIn(nearestIn(cellOf(colour), colour));
+    }
+
+    /// The nearest entry as index << 24 | r << 16 | g << 8 | b, for a caller that wants its colour
+    /// too without a look-up that waits on the search.
+    [[nodiscard]] std::uint32_t entryOf(Rgb colour)
+    {
+        const std::uint32_t cell = cellOf(colour);
+        if (grid().cells[cell].count == 0) [[unlikely]]
+            fillCell(colour, kLevels - 1);
+        return nearestIn(cell, colour);
+    }
+
+    [[nodiscard]] static std::uint8_t indexIn(std::uint32_t entry) { return std::uint8_t(entry >> 24); }
+    [[nodiscard]] static Rgb colourIn(std::uint32_t entry)
+    {
+        return Rgb{std::uint8_t(entry >> 16), std::uint8_t(entry >> 8), std::uint8_t(entry)};
     }
 
     /// The cell of the cache's grid a colour falls in, as prefill takes them.
-    [[nodiscard]] static std::uint32_t cellOf(Rgb colour)
-    {
-        return (std::uint32_t(colour.r >> kCellShift) << (2 * kCellBits)) |
-               (std::uint32_t(colour.g >> kCellShift) << kCellBits) | std::uint32_t(colour.b >> kCellShift);
-    }
+    [[nodiscard]] static std::uint32_t cellOf(Rgb colour) { return indexAt(colour, kCellBits); }
 
     /// Fills the cache for these cells (each as cellOf gives it) on up to `threads` threads.
     ///
@@ -61,9 +72,8 @@ public:
 
 private:
     static constexpr int kCellBits = 5; // kGridCells = 2^(3 kCellBits)
-    static constexpr int kCellShift = 8 - kCellBits;
-    static constexpr int kParentBits = 3;
-    static constexpr int kParentShift = 8 - kParentBits;
+    static constexpr int kCoarsestBits = 2;
+    static constexpr int kLevels = kCellBits - kCoarsestBits + 1;
 
     struct Candidate {
         std::uint8_t r, g, b, index;
@@ -71,42 +81,70 @@ private:
     struct Cell {
         std::uint32_t offset = 0;
         std::uint16_t count = 0; // 0 until filled; a filled cell has at least one candidate
-        std::uint8_t only = 0;   // the answer when count is 1, saving the look-up of the candidate
     };
+    // The first kHeadSize candidates of a cell of the finest grid as entries (see entryOf), the
+    // first repeated to fill: most cells have no more, so a query reads one slot and compares them
+    // all without a branch.
+    static constexpr std::uint16_t kHeadSize = 4;
+    using Head = std::array<std::uint32_t, kHeadSize>;
 
-    std::uint8_t nearestIn(const Cell &cell, Rgb colour) const
+    static std::uint32_t packed(const Candidate &candidate)
     {
-        if (cell.count == 1)
-            return cell.only;
-        // Distance and index in one key: the smallest key is the nearest entry, lowest index
-        // first among equals, and the minimum needs no branch.
-        const Candidate *candidate = m_candidates.data() + cell.offset;
-        const Candidate *end = candidate + cell.count;
-        std::uint32_t best = 0xFFFFFFFFu;
-        for (; candidate != end; ++candidate) {
-            const int dr = int(candidate->r) - colour.r, dg = int(candidate->g) - colour.g,
-                      db = int(candidate->b) - colour.b;
-            const std::uint32_t key = (std::uint32_t(dr * dr + dg * dg + db * db) << 8) | candidate->index;
-            best = std::min(best, key);
-        }
-        return std::uint8_t(best);
+        return std::uint32_t(candidate.index) << 24 | std::uint32_t(candidate.r) << 16 |
+               std::uint32_t(candidate.g) << 8 | candidate.b;
     }
 
-    const Cell &fillCell(Rgb colour, std::uint32_t cellIndex);
+    // Distance over the entry in one key: the smallest key is the nearest entry, lowest index
+    // first among equals, and the minimum needs no branch.
+    static std::uint64_t keyOf(std::uint32_t entry, Rgb colour)
+    {
+        const int dr = int(entry >> 16 & 0xFF) - colour.r, dg = int(entry >> 8 & 0xFF) - colour.g,
+                  db = int(entry & 0xFF) - colour.b;
+        return std::uint64_t(dr * dr + dg * dg + db * db) << 32 | entry;
+    }
+
+    // By value, so the compiler keeps the keys in registers and picks without a branch.
+    static std::uint64_t smaller(std::uint64_t a, std::uint64_t b) { return b < a ? b : a; }
+
+    std::uint32_t nearestIn(std::uint32_t cellIndex, Rgb colour) const
+    {
+        const Head &head = m_heads[cellIndex];
+        std::uint64_t best = smaller(smaller(keyOf(head[0], colour), keyOf(head[1], colour)),
+                                     smaller(keyOf(head[2], colour), keyOf(head[3], colour)));
+        const Cell &cell = grid().cells[cellIndex];
+        if (cell.count > kHeadSize) [[unlikely]]
+            best = nearestBeyondHead(cell, colour, best);
+        return std::uint32_t(best);
+    }
+    std::uint64_t nearestBeyondHead(const Cell &cell, Rgb colour, std::uint64_t best) const;
+
+    // The cells of one grid, 2^(kCoarsestBits + level) levels a channel, and the pool their
+    // candidates lie in.
+    struct Level {
+        std::vector<Cell> cells;
+        std::vector<Candidate> candidates;
+    };
+
+    static constexpr int bitsOf(int level) { return kCoarsestBits + level; }
+    static std::uint32_t indexAt(Rgb colour, int bits)
+    {
+        const int shift = 8 - bits;
+        return (std::uint32_t(colour.r >> shift) << (2 * bits)) | (std::uint32_t(colour.g >> shift) << bits) |
+               std::uint32_t(colour.b >> shift);
+    }
+    const Level &grid() const { return m_levels[kLevels - 1]; }
+
+    const Cell &fillCell(Rgb colour, int level);
+    Cell collectAt(int level, Rgb colour, std::vector<Candidate> &pool) const;
     static Cell collect(const Candidate *from, std::uint32_t count, Rgb colour, int shift,
                         std::vector<Candidate> &pool);
-    Cell collectParent(Rgb colour, std::vector<Candidate> &pool) const;
-    Cell collectCell(Rgb colour, std::vector<Candidate> &pool) const;
-    static std::uint32_t parentOf(Rgb colour);
-    template <typename Collect>
-    static void fillInParallel(std::span<const std::uint32_t> indices, int threads, int bits,
-                               std::vector<Cell> &table, std::vector<Candidate> &pool, Collect collectOne);
+    void fillInParallel(std::span<const std::uint32_t> indices, int threads, int level);
+
+    void setHead(std::uint32_t cellIndex, const Cell &cell);
 
     std::vector<Candidate> m_entries; // the palette without repeated entries
-    std::vector<Cell> m_parents;
-    std::vector<Candidate> m_parentCandidates;
-    std::vector<Cell> m_cells;
-    std::vector<Candidate> m_candidates;
+    std::array<Level, kLevels> m_levels;
+    std::vector<Head> m_heads; // of the finest grid
 };
 
 /// The distinct cells of NearestColour's grid the pixels of a 24-bit picture fall in, ascending,

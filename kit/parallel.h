@@ -1,8 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
-#include <system_error>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -14,8 +15,15 @@ namespace orvell::kit {
     return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
-/// Runs work(begin, end, part) on `parts` contiguous slices of 0..count, each on its own thread
-/// (the first on the caller's), and returns once all are done; the first exception is rethrown.
+/// Runs part(p) once for each p of 0..parts-1 on the caller's thread and the idle threads of a
+/// pool kept for the process, and returns once all have run.
+///
+/// The caller takes parts too, so a loaded machine that is slow to wake the pool costs at most
+/// the parts' own time on one thread. part must not throw.
+void runParts(int parts, const std::function<void(int)> &part);
+
+/// Runs work(begin, end, part) on `parts` contiguous slices of 0..count, shared among the
+/// caller's thread and the pool's, and returns once all are done; the first exception is rethrown.
 ///
 /// Slice p is always the same range for the same count and parts, so a caller that keeps what
 /// each part makes and merges the parts in order gets a result independent of the timing.
@@ -31,18 +39,10 @@ template <typename Work> void forEachSlice(std::size_t count, int parts, Work wo
             failures[std::size_t(p)] = std::current_exception();
         }
     };
-    {
-        std::vector<std::jthread> threads;
-        threads.reserve(std::size_t(parts - 1));
-        for (int p = 1; p < parts; ++p) {
-            try {
-                threads.emplace_back(run, p);
-            } catch (const std::system_error &) {
-                run(p); // no thread to be had: the part is the same work on this one
-            }
-        }
+    if (parts == 1)
         run(0);
-    }
+    else
+        runParts(parts, run);
     for (const std::exception_ptr &failure : failures)
         if (failure)
             std::rethrow_exception(failure);

@@ -1,0 +1,112 @@
+#include "parallel.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+
+namespace orvell::kit {
+
+namespace {
+
+// The parts of one runParts call; it lives on the caller's stack until its last part is done.
+struct Job {
+    const std::function<void(int)> *part = nullptr;
+    int parts = 0;
+    int claimed = 0;
+    int finished = 0;
+};
+
+// Threads started once, the first time a kernel shares its work, and kept: starting threads for
+// each call cost more than a whole kernel on a busy machine. Parts are claimed one at a time
+// under the lock, whoever comes first.
+class WorkerPool {
+public:
+    static WorkerPool &instance()
+    {
+        static WorkerPool pool;
+        return pool;
+    }
+
+    ~WorkerPool()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_workers.clear(); // joins
+    }
+
+    void run(Job &job)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_jobs.push_back(&job);
+        }
+        m_wake.notify_all();
+        std::unique_lock lock(m_mutex);
+        while (runNextPart(job, lock)) {
+        }
+        m_done.wait(lock, [&] { return job.finished == job.parts; });
+    }
+
+private:
+    WorkerPool()
+    {
+        const int workers = defaultThreadCount() - 1;
+        for (int i = 0; i < workers; ++i) {
+            try {
+                m_workers.emplace_back([this] { serve(); });
+            } catch (const std::system_error &) {
+                break; // the threads there are, or only the callers' own, do the work
+            }
+        }
+    }
+
+    // Claims and runs one part of the job, unlocking while it runs; false when none is left.
+    bool runNextPart(Job &job, std::unique_lock<std::mutex> &lock)
+    {
+        if (job.claimed == job.parts)
+            return false;
+        const int p = job.claimed++;
+        if (job.claimed == job.parts)
+            std::erase(m_jobs, &job);
+        lock.unlock();
+        (*job.part)(p);
+        lock.lock();
+        if (++job.finished == job.parts)
+            m_done.notify_all();
+        return true;
+    }
+
+    void serve()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stopping || !m_jobs.empty(); });
+            if (m_stopping)
+                return;
+            runNextPart(*m_jobs.front(), lock);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<Job *> m_jobs; // those with parts still to claim
+    bool m_stopping = false;
+    std::vector<std::jthread> m_workers; // last, so they stop before the rest goes
+};
+
+} // namespace
+
+void runParts(int parts, const std::function<void(int)> &part)
+{
+    Job job;
+    job.part = &part;
+    job.parts = parts;
+    WorkerPool::instance().run(job);
+}
+
+} // namespace orvell::kit
