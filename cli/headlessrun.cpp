@@ -74,7 +74,8 @@ void applyChoices(const BatchOptions &options, qsizetype firstPicture)
     s.RootName = options.root;
     // Each picture keeps the serial number it has in the whole list.
     s.StartNumber = std::int32_t(options.start + firstPicture);
-    s.DestPath = absolutePath(options.dest);
+    // Ending with the separator, as the destination picker leaves it.
+    s.DestPath = platform::joinPath(absolutePath(options.dest), {});
 }
 
 void loadPalette(const QString &path)

@@ -86,7 +86,7 @@ protected:
     // What "Begin Rendering" does with the log kept, after a pick of the pictures from src/.
     void windowRun(const QString &dest)
     {
-        s.DestPath = path(dest);
+        s.DestPath = path(dest) + u'/';
         s.SourcePath = path("src") + u'/';
         pick(m_pictures);
         keepLog();
@@ -199,7 +199,7 @@ TEST_P(OrvellBatchMatchesWindow, SameFilesNamesAndLogLines)
     batchLog.removeLast();
     EXPECT_TRUE(batchLog[0].startsWith("Batch session started: "));
     EXPECT_EQ(batchLog[1], windowLog[1]);
-    EXPECT_EQ(batchLog[2], "Destination Path = " + path("batch"));
+    EXPECT_EQ(batchLog[2], "Destination Path = " + path("batch") + u'/');
     EXPECT_EQ(withoutTimes(batchLog.mid(3)), withoutTimes(windowLog.mid(3)));
     QStringList printed = batchLog.mid(3);
     printed.replaceInStrings(QRegularExpression("^\r$"), QString());
