@@ -1,13 +1,11 @@
 #include "dither.h"
 
-#include "kit/kiterror.h"
 #include "kit/nearestcolour.h"
 #include "kit/remap.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,14 +17,6 @@ namespace {
 // errors beyond it come from colours the palette cannot show, and passing them on whole streaks
 // them across the picture (and costs about 1 dB of PSNR at 236 colours for no visible gain).
 constexpr int kLeastErrorLimit = 32;
-
-void requireTrueColour(const Picture &picture)
-{
-    if (picture.bitsPerPixel != 24)
-        throw KitError(KitErrorCode::InvalidDepth, "dithering needs a 24-bit picture");
-    if (picture.pixels.size() != picture.pixelCount() * 3)
-        throw KitError(KitErrorCode::InvalidPicture, "pixel data does not match the picture size");
-}
 
 // A sparse palette (two or a few entries) needs errors up to half its spacing to show the tones
 // between its entries, so the limit grows to the median distance between neighbouring entries.
@@ -150,11 +140,8 @@ void diffuse(const Picture &in, Picture &out, int limit, Quantise quantise, Stor
 
 Picture ditherToPalette(const Picture &rgb24, const Palette &palette, int threads)
 {
-    requireTrueColour(rgb24);
-    if (palette.size() > 256 || (palette.empty() && rgb24.pixelCount() > 0))
-        throw KitError(KitErrorCode::InvalidPalette,
-                       "a palette of " + std::to_string(palette.size()) + " entries, 1 to 256 allowed");
-    Picture out = makePalettised(rgb24.width, rgb24.height, palette);
+    requireTrueColour(rgb24, "dithering");
+    Picture out = paletteTarget(rgb24, palette);
     if (rgb24.pixelCount() == 0)
         return out;
     NearestColour nearest(palette);
@@ -170,7 +157,7 @@ Picture ditherToPalette(const Picture &rgb24, const Palette &palette, int thread
 
 Picture ditherToFifteenBit(const Picture &rgb24)
 {
-    requireTrueColour(rgb24);
+    requireTrueColour(rgb24, "dithering");
     Picture out = rgb24;
     diffuse(
         rgb24, out, kLeastErrorLimit,

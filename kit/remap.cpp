@@ -7,15 +7,23 @@
 
 namespace orvell::kit {
 
-namespace {
-
-void requireTrueColour(const Picture &picture)
+void requireTrueColour(const Picture &picture, const char *work)
 {
     if (picture.bitsPerPixel != 24)
-        throw KitError(KitErrorCode::InvalidDepth, "mapping colours needs a 24-bit picture");
+        throw KitError(KitErrorCode::InvalidDepth, std::string(work) + " needs a 24-bit picture");
     if (picture.pixels.size() != picture.pixelCount() * 3)
         throw KitError(KitErrorCode::InvalidPicture, "pixel data does not match the picture size");
 }
+
+Picture paletteTarget(const Picture &rgb24, const Palette &palette)
+{
+    if (palette.size() > 256 || (palette.empty() && rgb24.pixelCount() > 0))
+        throw KitError(KitErrorCode::InvalidPalette,
+                       "a palette of " + std::to_string(palette.size()) + " entries, 1 to 256 allowed");
+    return makePalettised(rgb24.width, rgb24.height, palette);
+}
+
+namespace {
 
 // Rows firstRow..endRow-1 only, so that threads can share the rows of a picture.
 void mapRows(const Picture &in, Picture &out, const NearestColour &nearest, std::size_t firstRow,
@@ -35,11 +43,8 @@ constexpr std::size_t kLeastRowsAPart = 32;
 
 Picture mapToPalette(const Picture &rgb24, const Palette &palette, int threads)
 {
-    requireTrueColour(rgb24);
-    if (palette.size() > 256 || (palette.empty() && rgb24.pixelCount() > 0))
-        throw KitError(KitErrorCode::InvalidPalette,
-                       "a palette of " + std::to_string(palette.size()) + " entries, 1 to 256 allowed");
-    Picture out = makePalettised(rgb24.width, rgb24.height, palette);
+    requireTrueColour(rgb24, "mapping colours");
+    Picture out = paletteTarget(rgb24, palette);
     if (rgb24.pixelCount() == 0)
         return out;
     NearestColour nearest(palette);
@@ -59,7 +64,7 @@ Picture mapToPalette(const Picture &rgb24, const Palette &palette, int threads)
 
 Picture mapToFifteenBit(const Picture &rgb24)
 {
-    requireTrueColour(rgb24);
+    requireTrueColour(rgb24, "mapping colours");
     Picture out = rgb24;
     for (std::uint8_t &channel : out.pixels)
         channel = nearestFifteenBitLevel(channel);

@@ -8,6 +8,13 @@
 
 namespace orvell::kit {
 
+/// Throws unless the picture is 24-bit with pixel data of its size; `work` starts the message.
+void requireTrueColour(const Picture &picture, const char *work);
+
+/// The palettised picture of rgb24's size, keeping the palette, that a remap fills in; throws for a
+/// palette outside 1..256 entries (none is allowed only for an empty picture).
+[[nodiscard]] Picture paletteTarget(const Picture &rgb24, const Palette &palette);
+
 /// Each pixel of a 24-bit picture as the index of its nearest palette entry, without dithering.
 ///
 /// The result keeps the palette exactly (every entry, in order, used or not) and has the depth

@@ -11,9 +11,9 @@ SIZES = (16, 48, 64, 128, 256)  # 32 is org.orvell.Orvell.png itself
 
 
 def design():
-    spec = importlib.util.spec_from_file_location("make_icon", HERE / "make-icon.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    loader = importlib.util.spec_from_file_location("make_icon", HERE / "make-icon.py")
+    module = importlib.util.module_from_spec(loader)
+    loader.loader.exec_module(module)
     return module
 
 
