@@ -16,6 +16,7 @@
 
 #include "kit/picbuf.h"
 #include "paneltest.h"
+#include "ui/dialogs/captionfit.h"
 #include "ui/main/bevelradiobutton.h"
 
 namespace orvell::ui::test {
@@ -82,17 +83,11 @@ const ExpectedControl kControls[] = {
 
 QString shownText(const QWidget *control)
 {
-    if (const auto *button = qobject_cast<const QAbstractButton *>(control))
-        return button->text();
-    if (const auto *label = qobject_cast<const QLabel *>(control))
-        return label->text();
-    if (const auto *frame = qobject_cast<const QGroupBox *>(control))
-        return frame->title();
     if (const auto *edit = qobject_cast<const QLineEdit *>(control))
         return edit->text();
     if (const auto *combo = qobject_cast<const QComboBox *>(control))
         return combo->currentText();
-    return {};
+    return captionOf(control);
 }
 
 int metric(const QWidget *control, QStyle::PixelMetric which)
