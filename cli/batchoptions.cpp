@@ -8,16 +8,13 @@
 #include <QRegularExpression>
 
 #include "settings/formatcodes.h"
+#include "settings/choices.h"
 #include "ui/dialogs/namecheck.h"
 
 namespace orvell::cli {
 
 namespace {
 
-constexpr std::int16_t kNoProcess = 0;
-constexpr std::int16_t kGrey = 1;
-constexpr std::int16_t kToPalette = 2;
-constexpr std::int16_t kToColourCount = 3;
 constexpr int kFirstNamedCount = 9; // "32k" and "16M" follow the numbers in the colour list
 
 // Applies an option to the options; returns a usage error text, or an empty text.
@@ -141,10 +138,10 @@ Apply text(QString BatchOptions::*field)
 const std::vector<OptionRule> &optionRules()
 {
     static const std::vector<OptionRule> rules = {
-        {QStringLiteral("--none"), false, nothingMore, kNoProcess},
-        {QStringLiteral("--grey"), false, nothingMore, kGrey},
-        {QStringLiteral("--palette"), true, text(&BatchOptions::palette), kToPalette},
-        {QStringLiteral("--colors"), true, setColours, kToColourCount},
+        {QStringLiteral("--none"), false, nothingMore, settings::kRenderNone},
+        {QStringLiteral("--grey"), false, nothingMore, settings::kRenderGrey},
+        {QStringLiteral("--palette"), true, text(&BatchOptions::palette), settings::kRenderToPalette},
+        {QStringLiteral("--colors"), true, setColours, settings::kRenderToColourCount},
         {QStringLiteral("--dither"), false, flag(&BatchOptions::dither, true)},
         {QStringLiteral("--no-dither"), false, flag(&BatchOptions::dither, false)},
         {QStringLiteral("--format"), true, setFormat},

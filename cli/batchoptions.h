@@ -6,19 +6,20 @@
 #include <QStringList>
 
 #include "cli/shard.h"
+#include "settings/choices.h"
 
 namespace orvell::cli {
 
 /// The main window's choices as the command line gives them; the defaults are the window's
 /// start-up values.
 struct BatchOptions {
-    std::int16_t renderMode = 3;
+    std::int16_t renderMode = settings::kRenderToColourCount;
     QString palette;
-    QString colours = QStringLiteral("236"); ///< a colour list entry or a typed count 2..256
+    QString colours = QString::number(settings::kDefaultColourCount); ///< a colour list entry or a typed count 2..256
     bool dither = true;
     QString format = QStringLiteral("BMP"); ///< an output format list entry
     bool compress = true;
-    int quality = 80;
+    int quality = settings::kDefaultJpegQuality;
     bool serial = false;
     QString root = QStringLiteral("VRN");
     std::int32_t start = 0;

@@ -10,14 +10,13 @@
 #include "engine/panelcontrols.h"
 #include "kit/picbuf.h"
 #include "settings/batchsettings.h"
+#include "settings/choices.h"
 #include "settings/formatcodes.h"
 
 namespace orvell::cli {
 
 namespace {
 
-constexpr int kDefaultFormatIndex = 3;
-constexpr int kDefaultColoursIndex = 7;
 
 QComboBox *listOf(const QStringList &entries, int selected, bool editable, QWidget *window)
 {
@@ -32,17 +31,17 @@ QComboBox *listOf(const QStringList &entries, int selected, bool editable, QWidg
 void setStartUpValues()
 {
     settings::BatchSettings &s = settings::batchSettings();
-    s.RenderMode = 3;
+    s.RenderMode = settings::kRenderToColourCount;
     s.ShowImages = false; // nothing shows the preview
     s.NamingMode = 0;
     s.StartNumber = 0;
     s.RootName = QStringLiteral("VRN");
     s.SaveExt = QStringLiteral(".BMP");
-    s.JpegQuality = 80;
-    s.FormatCode = 3;
+    s.JpegQuality = settings::kDefaultJpegQuality;
+    s.FormatCode = settings::kFormatBmp;
     s.Compress = 1;
     settings::SetCompression();
-    s.ColorCount = 236;
+    s.ColorCount = settings::kDefaultColourCount;
     s.Dither = 1;
     s.SourcePath = QDir::toNativeSeparators(QDir::currentPath());
     s.DestPath = s.SourcePath;
@@ -60,8 +59,8 @@ HeadlessPanel::HeadlessPanel()
     engine::panelControls() = {
         .window = window,
         .List1 = new QListWidget(window),
-        .SavFormat = listOf(settings::savFormatEntries(), kDefaultFormatIndex, false, window),
-        .RenderColors = listOf(settings::renderColorsEntries(), kDefaultColoursIndex, true, window),
+        .SavFormat = listOf(settings::savFormatEntries(), settings::kDefaultFormatPosition, false, window),
+        .RenderColors = listOf(settings::renderColorsEntries(), settings::kDefaultColoursPosition, true, window),
         .LoadErrorTrap = new QCheckBox(window),
         .SaveErrorTrap = new QCheckBox(window),
         .StatusBox = new QLineEdit(QStringLiteral("Ready..."), window),

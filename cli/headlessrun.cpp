@@ -22,6 +22,7 @@
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "settings/batchsettings.h"
+#include "settings/choices.h"
 #include "settings/formatcodes.h"
 
 namespace orvell::cli {
@@ -29,7 +30,6 @@ namespace orvell::cli {
 namespace {
 
 constexpr int kMinimumJpegQuality = 5;
-constexpr std::int16_t kToPalette = 2;
 
 /// A problem that keeps the run from starting.
 struct Refusal {
@@ -152,7 +152,7 @@ int render(const BatchOptions &options, std::FILE *out, std::FILE *err)
 
     const HeadlessPanel panel;
     applyChoices(options, slice.begin);
-    if (options.renderMode == kToPalette)
+    if (options.renderMode == settings::kRenderToPalette)
         loadPalette(options.palette);
     pickSources(pictures, mine);
     StatusPrinter printer(out, err, mine.size());

@@ -19,12 +19,12 @@
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "settings/batchsettings.h"
+#include "settings/choices.h"
 
 namespace orvell::engine {
 
 namespace {
 
-constexpr int kNoProcess = 0;
 
 kit::PicBuf &pictureFrame()
 {
@@ -35,7 +35,7 @@ void reportPictureCount()
 {
     const settings::BatchSettings &s = settings::batchSettings();
     const QString count = QString::number(s.FileCount);
-    if (s.RenderMode == kNoProcess) {
+    if (s.RenderMode == settings::kRenderNone) {
         report(QStringLiteral("NOP Process selected"));
         report(count + QStringLiteral(" to Store"));
     } else {
@@ -112,7 +112,7 @@ PictureEnd renderPicture(const QString &path, AbortWindow &abortWindow)
 
     if (yieldThenCheckAbort(abortWindow))
         return PictureEnd::Aborted;
-    if (s.RenderMode != kNoProcess && !step(ProcessColors))
+    if (s.RenderMode != settings::kRenderNone && !step(ProcessColors))
         return PictureEnd::Done;
     if (yieldThenCheckAbort(abortWindow))
         return PictureEnd::Aborted;

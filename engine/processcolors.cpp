@@ -11,19 +11,16 @@
 #include "kit/picbuf.h"
 #include "platform/messagebox.h"
 #include "settings/batchsettings.h"
+#include "settings/choices.h"
 #include "settings/numericvalue.h"
 
 namespace orvell::engine {
 
 namespace {
 
-constexpr int kGreyMode = 1;
-constexpr int kPaletteMode = 2;
-constexpr int kColourCountMode = 3;
 constexpr int k32kPosition = 9;
 constexpr std::int32_t k32kColours = 32768;
 constexpr std::int32_t kTrueColour = 16777216;
-constexpr std::int32_t kDefaultColours = 236;
 
 kit::PicBuf &pictureFrame()
 {
@@ -82,9 +79,9 @@ void renderToColourCount()
 void ProcessColors()
 {
     switch (settings::batchSettings().RenderMode) {
-    case kGreyMode: renderToGrey(); break;
-    case kPaletteMode: renderToPalette(); break;
-    case kColourCountMode: renderToColourCount(); break;
+    case settings::kRenderGrey: renderToGrey(); break;
+    case settings::kRenderToPalette: renderToPalette(); break;
+    case settings::kRenderToColourCount: renderToColourCount(); break;
     default: break;
     }
 }
@@ -108,8 +105,8 @@ void CheckColorCount()
         if (s.ColorCount == 0) {
             platform::showMessageBox(QStringLiteral("Valid numbers between 2 and 256!"),
                                      platform::MessageIcon::Exclamation, QStringLiteral("ENTRY ERROR:"));
-            box.setEditText(QStringLiteral("236"));
-            s.ColorCount = kDefaultColours;
+            box.setEditText(QString::number(settings::kDefaultColourCount));
+            s.ColorCount = settings::kDefaultColourCount;
         }
     } else if (position == k32kPosition) {
         s.ColorCount = k32kColours;

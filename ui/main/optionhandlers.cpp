@@ -18,6 +18,7 @@
 #include "engine/pickers.h"
 #include "platform/messagebox.h"
 #include "settings/batchsettings.h"
+#include "settings/choices.h"
 #include "settings/numericvalue.h"
 #include "ui/main/panelform.h"
 
@@ -25,12 +26,9 @@ namespace orvell::ui {
 
 namespace {
 
-constexpr int kToPalette = 2;
-constexpr int kToColourCount = 3;
 constexpr int kFewestColours = 2;
 constexpr int kMostColours = 256;
-constexpr std::int32_t kDefaultColours = 236;
-const QString kDefaultColoursText = QStringLiteral("236");
+const QString kDefaultColoursText = QString::number(settings::kDefaultColourCount);
 constexpr std::int16_t kLowestJpegQuality = 5;
 
 std::int16_t onOff(bool checked)
@@ -99,10 +97,10 @@ void OptionHandlers::processChosen(int mode)
 {
     settings::BatchSettings &s = settings::batchSettings();
     s.RenderMode = std::int16_t(mode);
-    if (mode == kToPalette && !s.PaletteChosen)
+    if (mode == settings::kRenderToPalette && !s.PaletteChosen)
         platform::showMessageBox(QStringLiteral("Please click 'Load' to select a Palette."),
                                  platform::MessageIcon::Exclamation, QStringLiteral("SELECTION REQUIRED:"));
-    if (mode == kToColourCount)
+    if (mode == settings::kRenderToColourCount)
         s.ColorCount = settings::wholeNumberValue(m_colours->currentText());
 }
 
@@ -146,7 +144,7 @@ void OptionHandlers::colourKey(const QString &text)
     field->setText(kDefaultColoursText);
     field->setCursorPosition(0);
     field->deselect();
-    settings::batchSettings().ColorCount = kDefaultColours;
+    settings::batchSettings().ColorCount = settings::kDefaultColourCount;
 }
 
 // Only typed changes are checked: an entry chosen from the list keeps ColorCount as it was, and
@@ -163,7 +161,7 @@ void OptionHandlers::colourCountEdited(const QString &text)
     platform::showMessageBox(QStringLiteral("Valid numbers between 2 and 256!"),
                              platform::MessageIcon::Exclamation, QStringLiteral("ENTRY ERROR:"));
     m_colours->lineEdit()->setText(kDefaultColoursText);
-    s.ColorCount = kDefaultColours;
+    s.ColorCount = settings::kDefaultColourCount;
 }
 
 void OptionHandlers::connectCheckBoxes()

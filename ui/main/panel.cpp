@@ -13,6 +13,7 @@
 #include "engine/panelcontrols.h"
 #include "kit/picbuf.h"
 #include "settings/batchsettings.h"
+#include "settings/choices.h"
 #include "settings/formatcodes.h"
 #include "ui/main/fieldchecks.h"
 #include "ui/main/helpkey.h"
@@ -24,12 +25,7 @@ namespace orvell::ui {
 
 namespace {
 
-constexpr int kDefaultFormatIndex = 3;
-constexpr int kDefaultColoursIndex = 7;
-constexpr std::int32_t kDefaultColorCount = 236;
-constexpr std::int16_t kRenderToColourCount = 3;
 constexpr std::int16_t kKeepSourceName = 0;
-constexpr std::int16_t kDefaultJpegQuality = 80;
 // The first caption line stays this many ticks beyond its first.
 constexpr std::int16_t kFirstLineExtraTicks = 6;
 
@@ -99,7 +95,7 @@ void Panel::defaultProcessAndNaming()
 {
     settings::BatchSettings &s = settings::batchSettings();
     control<QRadioButton>("RendOpt3")->setChecked(true);
-    s.RenderMode = kRenderToColourCount;
+    s.RenderMode = settings::kRenderToColourCount;
     s.ShowImages = true;
     control<QRadioButton>("NameOpt1")->setChecked(true);
     s.NamingMode = kKeepSourceName;
@@ -111,9 +107,9 @@ void Panel::defaultFormat()
 {
     settings::BatchSettings &s = settings::batchSettings();
     auto *format = control<QComboBox>("SavFormat");
-    fillList(format, settings::savFormatEntries(), kDefaultFormatIndex);
+    fillList(format, settings::savFormatEntries(), settings::kDefaultFormatPosition);
     s.SaveExt = QStringLiteral(".BMP");
-    s.JpegQuality = kDefaultJpegQuality;
+    s.JpegQuality = settings::kDefaultJpegQuality;
     s.FormatCode = std::int16_t(format->currentIndex());
     auto *compress = control<QCheckBox>("CompressToggle");
     compress->setChecked(true);
@@ -124,8 +120,8 @@ void Panel::defaultFormat()
 void Panel::defaultColours()
 {
     settings::BatchSettings &s = settings::batchSettings();
-    fillList(control<QComboBox>("RenderColors"), settings::renderColorsEntries(), kDefaultColoursIndex);
-    s.ColorCount = kDefaultColorCount;
+    fillList(control<QComboBox>("RenderColors"), settings::renderColorsEntries(), settings::kDefaultColoursPosition);
+    s.ColorCount = settings::kDefaultColourCount;
     s.Dither = onOff(control<QCheckBox>("DitherToggle"));
 }
 

@@ -12,13 +12,13 @@
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "settings/batchsettings.h"
+#include "settings/choices.h"
 #include "ui/main/panelform.h"
 
 namespace orvell::ui {
 
 namespace {
 
-constexpr int kCreatePalette = 4;
 
 } // namespace
 
@@ -77,7 +77,7 @@ void RunButtons::runFramedByLog()
     const settings::BatchSettings &s = settings::batchSettings();
     if (s.KeepLog)
         engine::OpenLog();
-    if (s.RenderMode == kCreatePalette)
+    if (s.RenderMode == settings::kRenderCreatePalette)
         engine::CreatePalette();
     else
         engine::BatchRun();
