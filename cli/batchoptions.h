@@ -15,7 +15,8 @@ namespace orvell::cli {
 struct BatchOptions {
     std::int16_t renderMode = settings::kRenderToColourCount;
     QString palette;
-    QString colours = QString::number(settings::kDefaultColourCount); ///< a colour list entry or a typed count 2..256
+    QString colours =
+        QString::number(settings::kDefaultColourCount); ///< a colour list entry or a typed count 2..256
     bool dither = true;
     QString format = QStringLiteral("BMP"); ///< an output format list entry
     bool compress = true;
