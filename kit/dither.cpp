@@ -4,6 +4,7 @@
 #include "kit/remap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -86,15 +87,59 @@ struct Carry {
     }
 };
 
-// One row of Floyd–Steinberg in the direction Step (+1 or −1). What each pixel shows goes to a
-// row of words, as a byte store would make the compiler reload every pointer the search uses.
-template <int Step, typename Quantise>
+// How many entries of the error row below it a row has finished, for the row below to wait on.
+// A row publishes every kPublishEvery pixels, so the row below follows a few dozen pixels behind.
+constexpr int kPublishEvery = 32;
+
+void pauseProcessor()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+class RowProgress {
+public:
+    // Blocks until more than `entry` entries are finished; returns how many are. The row above is
+    // most often a publication or two ahead, far less than going to sleep and being woken costs,
+    // so the wait spins a while before it sleeps.
+    int waitPast(int entry) const
+    {
+        constexpr int kSpins = 4096;
+        int finished = m_finished.load(std::memory_order_acquire);
+        for (int spin = 0; finished <= entry && spin < kSpins; ++spin) {
+            pauseProcessor();
+            finished = m_finished.load(std::memory_order_acquire);
+        }
+        while (finished <= entry) {
+            m_finished.wait(finished, std::memory_order_acquire);
+            finished = m_finished.load(std::memory_order_acquire);
+        }
+        return finished;
+    }
+    void publish(int finished)
+    {
+        m_finished.store(finished, std::memory_order_release);
+        m_finished.notify_all();
+    }
+
+private:
+    std::atomic<int> m_finished{0};
+};
+
+// One row of Floyd–Steinberg, left to right. The entry of the row above for pixel x is read once
+// `above` has finished it; the entries this row finishes for the row below are published on
+// `below`. What each pixel shows goes to a row of words, as a byte store would make the compiler
+// reload every pointer the search uses.
+template <typename Quantise>
 void diffuseRow(const std::uint8_t *src, std::uint32_t *shownRow, int width, int limit, const int *errorsIn,
-                int *errorsOut, Quantise &quantise)
+                int *errorsOut, const RowProgress *above, RowProgress &below, const Quantise &quantise)
 {
     Carry r, g, b;
-    int x = Step > 0 ? 0 : width - 1;
-    for (int i = 0; i < width; ++i, x += Step) {
+    int ready = above ? 0 : width;
+    for (int x = 0; x < width; ++x) {
+        if (x >= ready) [[unlikely]]
+            ready = above->waitPast(x);
         const std::uint8_t *p = src + std::ptrdiff_t(x) * 3;
         const int *in = errorsIn + std::ptrdiff_t(x + 1) * 3;
         const int wantedR = r.wanted(p[0], in[0]), wantedG = g.wanted(p[1], in[1]),
@@ -102,38 +147,56 @@ void diffuseRow(const std::uint8_t *src, std::uint32_t *shownRow, int width, int
         const std::uint32_t shown =
             quantise(Rgb{std::uint8_t(wantedR), std::uint8_t(wantedG), std::uint8_t(wantedB)});
         shownRow[x] = shown;
-        int *behind = errorsOut + std::ptrdiff_t(x + 1 - Step) * 3;
+        int *behind = errorsOut + std::ptrdiff_t(x) * 3;
         behind[0] = r.spread(wantedR, redOf(shown), limit);
         behind[1] = g.spread(wantedG, greenOf(shown), limit);
         behind[2] = b.spread(wantedB, blueOf(shown), limit);
+        if ((x + 1) % kPublishEvery == 0)
+            below.publish(x); // the entries of pixels 0..x-1
     }
-    // The entry behind the last pixel is still open; what would fall past the edge is dropped.
-    int *behind = errorsOut + std::ptrdiff_t(x + 1 - Step) * 3;
-    behind[0] = r.belowBehind;
-    behind[1] = g.belowBehind;
-    behind[2] = b.belowBehind;
+    // The entry of the last pixel is still open; what would fall past the edge is dropped.
+    int *last = errorsOut + std::ptrdiff_t(width) * 3;
+    last[0] = r.belowBehind;
+    last[1] = g.belowBehind;
+    last[2] = b.belowBehind;
 }
 
-// Serpentine Floyd–Steinberg over the whole picture. quantise(wanted) gives what a pixel shows
-// (see redOf) and store(shownRow, outRow) writes a finished row. The two error rows are padded by
-// a pixel each side so the kernel needs no edge tests; what falls past an edge lands in the
-// padding and is dropped.
+// Floyd–Steinberg over the whole picture, row after row, each left to right. quantise(wanted)
+// gives what a pixel shows (see redOf) and store(shownRow, outRow) writes a finished row; both are
+// called from several threads at once when there are parts to share.
+//
+// Each row needs only the entries of the row above up to the pixel it is at, so rows run on up to
+// `threads` threads a few pixels apart, each thread taking the next row when it is done, and the
+// result is that of one thread. The error rows (padded by a pixel each side, so the kernel needs
+// no edge tests) are a ring with one more row than threads; a row waits for the row that last used
+// its ring entry to finish before it writes there.
 template <typename Quantise, typename Store>
-void diffuse(const Picture &in, Picture &out, int limit, Quantise quantise, Store store)
+void diffuse(const Picture &in, Picture &out, int limit, int threads, const Quantise &quantise,
+             const Store &store)
 {
+    constexpr int kLeastWidthToShare = 4 * kPublishEvery;
+    const int parts = in.width >= kLeastWidthToShare ? std::clamp(threads, 1, in.height) : 1;
     const std::size_t paddedWidth = std::size_t(in.width) + 2;
-    std::vector<int> thisRow(paddedWidth * 3), nextRow(paddedWidth * 3);
-    std::vector<std::uint32_t> shownRow(static_cast<std::size_t>(in.width));
-    for (int y = 0; y < in.height; ++y) {
-        if (y % 2 == 0)
-            diffuseRow<1>(in.row(y), shownRow.data(), in.width, limit, thisRow.data(), nextRow.data(),
-                          quantise);
-        else
-            diffuseRow<-1>(in.row(y), shownRow.data(), in.width, limit, thisRow.data(), nextRow.data(),
-                           quantise);
-        store(shownRow, out.row(y));
-        std::swap(thisRow, nextRow);
-    }
+    const auto ringRows = std::size_t(parts) + 1;
+    std::vector<int> ring(ringRows * paddedWidth * 3);
+    std::vector<RowProgress> progress(static_cast<std::size_t>(in.height));
+    std::vector<std::vector<std::uint32_t>> shownRows(static_cast<std::size_t>(parts),
+                                                      std::vector<std::uint32_t>(std::size_t(in.width)));
+    const auto errorRow = [&](int y) { return ring.data() + std::size_t(y) % ringRows * paddedWidth * 3; };
+    std::atomic<int> nextRow{0};
+    // Nothing below allocates or throws, so no part can stop and leave another waiting.
+    forEachSlice(std::size_t(parts), parts, [&](std::size_t, std::size_t, int part) {
+        std::uint32_t *shownRow = shownRows[std::size_t(part)].data();
+        for (int y = nextRow.fetch_add(1); y < in.height; y = nextRow.fetch_add(1)) {
+            const int reuses = y + 1 - int(ringRows); // the last row to read the ring entry y writes
+            if (reuses >= 0)
+                progress[std::size_t(reuses)].waitPast(in.width - 1);
+            diffuseRow(in.row(y), shownRow, in.width, limit, errorRow(y), errorRow(y + 1),
+                       y > 0 ? &progress[std::size_t(y - 1)] : nullptr, progress[std::size_t(y)], quantise);
+            store(shownRow, out.row(y));
+            progress[std::size_t(y)].publish(in.width);
+        }
+    });
 }
 
 } // namespace
@@ -145,31 +208,37 @@ Picture ditherToPalette(const Picture &rgb24, const Palette &palette, int thread
     if (rgb24.pixelCount() == 0)
         return out;
     NearestColour nearest(palette);
-    if (NearestColour::worthPrefilling(rgb24.pixelCount()))
-        nearest.prefillAll(threads);
+    const int limit = errorLimit(palette);
+    const auto store = [&](const std::uint32_t *entries, std::uint8_t *indices) {
+        std::transform(entries, entries + rgb24.width, indices, NearestColour::indexIn);
+    };
+    // A small picture fills the few cells it reaches as it goes, on one thread.
+    if (!NearestColour::worthPrefilling(rgb24.pixelCount())) {
+        diffuse(
+            rgb24, out, limit, 1, [&](Rgb wanted) { return nearest.entryOf(wanted); }, store);
+        return out;
+    }
+    nearest.prefillAll(threads);
     diffuse(
-        rgb24, out, errorLimit(palette), [&](Rgb wanted) { return nearest.entryOf(wanted); },
-        [](const std::vector<std::uint32_t> &entries, std::uint8_t *indices) {
-            std::transform(entries.begin(), entries.end(), indices, NearestColour::indexIn);
-        });
+        rgb24, out, limit, threads, [&](Rgb wanted) { return nearest.filledEntryOf(wanted); }, store);
     return out;
 }
 
-Picture ditherToFifteenBit(const Picture &rgb24)
+Picture ditherToFifteenBit(const Picture &rgb24, int threads)
 {
     requireTrueColour(rgb24, "dithering");
     Picture out = rgb24;
     diffuse(
-        rgb24, out, kLeastErrorLimit,
+        rgb24, out, kLeastErrorLimit, threads,
         [](Rgb wanted) {
             return std::uint32_t(nearestFifteenBitLevel(wanted.r)) << 16 |
                    std::uint32_t(nearestFifteenBitLevel(wanted.g)) << 8 | nearestFifteenBitLevel(wanted.b);
         },
-        [](const std::vector<std::uint32_t> &shown, std::uint8_t *rgb) {
-            for (const std::uint32_t colour : shown) {
-                *rgb++ = std::uint8_t(redOf(colour));
-                *rgb++ = std::uint8_t(greenOf(colour));
-                *rgb++ = std::uint8_t(blueOf(colour));
+        [&](const std::uint32_t *shown, std::uint8_t *rgb) {
+            for (int x = 0; x < rgb24.width; ++x) {
+                *rgb++ = std::uint8_t(redOf(shown[x]));
+                *rgb++ = std::uint8_t(greenOf(shown[x]));
+                *rgb++ = std::uint8_t(blueOf(shown[x]));
             }
         });
     return out;

@@ -17,6 +17,7 @@ NearestColour::NearestColour(const Palette &palette)
     for (int level = 0; level < kLevels; ++level)
         m_levels[std::size_t(level)].cells.resize(std::size_t(1) << (3 * bitsOf(level)));
     m_heads.resize(kGridCells);
+    m_firstSubcell.resize(kGridCells);
     if (palette.empty() || palette.size() > 256)
         throw KitError(KitErrorCode::InvalidPalette,
                        "a palette of " + std::to_string(palette.size()) + " entries, 1 to 256 allowed");
@@ -114,35 +115,6 @@ NearestColour::Cell NearestColour::collectAt(int level, Rgb colour, std::vector<
     return collect(parents.candidates.data() + parent.offset, parent.count, colour, shift, pool);
 }
 
-const NearestColour::Cell &NearestColour::fillCell(Rgb colour, int level)
-{
-    if (level > 0 && m_levels[std::size_t(level - 1)].cells[indexAt(colour, bitsOf(level - 1))].count == 0)
-        fillCell(colour, level - 1);
-    Level &grid = m_levels[std::size_t(level)];
-    const std::uint32_t index = indexAt(colour, bitsOf(level));
-    Cell &cell = grid.cells[index];
-    cell = collectAt(level, colour, grid.candidates);
-    if (level == kLevels - 1)
-        setHead(index, cell);
-    return cell;
-}
-
-std::uint64_t NearestColour::nearestBeyondHead(const Cell &cell, Rgb colour, std::uint64_t best) const
-{
-    const Candidate *candidates = grid().candidates.data() + cell.offset;
-    for (std::uint32_t i = kHeadSize; i < cell.count; ++i)
-        best = smaller(best, keyOf(packed(candidates[i]), colour));
-    return best;
-}
-
-void NearestColour::setHead(std::uint32_t cellIndex, const Cell &cell)
-{
-    const Candidate *candidates = grid().candidates.data() + cell.offset;
-    Head &head = m_heads[cellIndex];
-    for (std::uint16_t i = 0; i < kHeadSize; ++i)
-        head[i] = packed(candidates[i < cell.count ? i : 0]);
-}
-
 namespace {
 
 // The lowest colour of a cell of a grid of 2^bits levels a channel.
@@ -154,32 +126,130 @@ Rgb cornerOf(std::uint32_t index, int bits)
                std::uint8_t((index >> bits & mask) << shift), std::uint8_t((index & mask) << shift)};
 }
 
+// Runs collect(i, pool, cells) for each of count items on up to `threads` threads, each part into
+// a pool of its own, then joins the pools in part order onto `into`: every item's cellsEach cells
+// come back in item order with their offsets in `into`, the same for any number of threads.
+template <typename CellType, typename Candidate, typename Collect>
+std::vector<CellType> collectInParts(std::size_t count, std::size_t cellsEach, int threads,
+                                     std::vector<Candidate> &into, Collect collect)
+{
+    constexpr std::size_t kLeastItemsAPart = 2;
+    // Cells near the palette cost many times those far from it and lie together, so the parts
+    // are many more than the threads for the threads to share the work out evenly.
+    constexpr int kPartsAThread = 8;
+    const int parts = partsFor(count, kLeastItemsAPart, threads * kPartsAThread);
+    std::vector<CellType> cells(count * cellsEach);
+    std::vector<std::vector<Candidate>> pools(static_cast<std::size_t>(parts));
+    std::vector<std::pair<std::size_t, std::size_t>> items(static_cast<std::size_t>(parts));
+    forEachSlice(count, parts, [&](std::size_t begin, std::size_t end, int part) {
+        items[std::size_t(part)] = {begin, end};
+        for (std::size_t i = begin; i < end; ++i)
+            collect(i, pools[std::size_t(part)], cells.data() + i * cellsEach);
+    });
+    for (std::size_t part = 0; part < pools.size(); ++part) {
+        const auto base = std::uint32_t(into.size());
+        into.insert(into.end(), pools[part].begin(), pools[part].end());
+        for (std::size_t i = items[part].first * cellsEach; i < items[part].second * cellsEach; ++i)
+            cells[i].offset += base;
+    }
+    return cells;
+}
+
 } // namespace
 
-// Each part collects into a pool of its own; the pools are then appended in part order and the
-// parts' cells moved to point into the shared pool.
+const NearestColour::Cell &NearestColour::fillCell(Rgb colour, int level)
+{
+    if (level > 0 && m_levels[std::size_t(level - 1)].cells[indexAt(colour, bitsOf(level - 1))].count == 0)
+        fillCell(colour, level - 1);
+    Level &grid = m_levels[std::size_t(level)];
+    const std::uint32_t index = indexAt(colour, bitsOf(level));
+    const Cell cell = collectAt(level, colour, grid.candidates);
+    if (level < kLevels - 1) {
+        grid.cells[index] = cell;
+        return grid.cells[index];
+    }
+    storeFinestCell(index, cell);
+    if (cell.count > kHeadSize) {
+        std::array<Cell, kSubcells> subcells;
+        collectSubcells(index, m_subcellCandidates, subcells.data());
+        storeSubcells(index, subcells.data());
+    }
+    return grid.cells[index];
+}
+
+std::uint64_t NearestColour::nearestBeyondHead(const Candidate *candidates, std::uint32_t count, Rgb colour,
+                                               std::uint64_t best)
+{
+    for (std::uint32_t i = kHeadSize; i < count; ++i)
+        best = smaller(best, keyOf(packed(candidates[i]), colour));
+    return best;
+}
+
+NearestColour::Head NearestColour::headOf(const Candidate *candidates, std::uint32_t count)
+{
+    Head head;
+    for (std::uint32_t i = 0; i < kHeadSize; ++i)
+        head[i] = packed(candidates[i < count ? i : 0]);
+    return head;
+}
+
+void NearestColour::storeFinestCell(std::uint32_t cellIndex, const Cell &cell)
+{
+    Level &finest = m_levels[kLevels - 1];
+    finest.cells[cellIndex] = cell;
+    m_heads[cellIndex] = headOf(finest.candidates.data() + cell.offset, cell.count);
+}
+
+// A 6-bit cell lies inside its 5-bit cell, so only that cell's candidates can be nearest in it.
+void NearestColour::collectSubcells(std::uint32_t cellIndex, std::vector<Candidate> &pool,
+                                    Cell *subcells) const
+{
+    const Cell &cell = grid().cells[cellIndex];
+    const Candidate *candidates = grid().candidates.data() + cell.offset;
+    const Rgb corner = cornerOf(cellIndex, kCellBits);
+    constexpr int bit = 7 - kCellBits;
+    for (std::uint32_t s = 0; s < kSubcells; ++s) {
+        const Rgb subcorner{std::uint8_t(corner.r | (s >> 2 & 1) << bit),
+                            std::uint8_t(corner.g | (s >> 1 & 1) << bit),
+                            std::uint8_t(corner.b | (s & 1) << bit)};
+        subcells[s] = collect(candidates, cell.count, subcorner, bit, pool);
+    }
+}
+
+void NearestColour::storeSubcells(std::uint32_t cellIndex, const Cell *subcells)
+{
+    m_firstSubcell[cellIndex] = std::uint32_t(m_subcells.size());
+    for (std::uint32_t s = 0; s < kSubcells; ++s) {
+        m_subcells.push_back(subcells[s]);
+        m_subcellHeads.push_back(headOf(m_subcellCandidates.data() + subcells[s].offset, subcells[s].count));
+    }
+}
+
 void NearestColour::fillInParallel(std::span<const std::uint32_t> indices, int threads, int level)
 {
-    constexpr std::size_t kLeastCellsAPart = 16;
-    const int parts = partsFor(indices.size(), kLeastCellsAPart, threads);
-    std::vector<std::vector<Candidate>> pools(static_cast<std::size_t>(parts));
-    std::vector<std::vector<std::pair<std::uint32_t, Cell>>> filled(static_cast<std::size_t>(parts));
-    forEachSlice(indices.size(), parts, [&](std::size_t begin, std::size_t end, int part) {
-        for (std::size_t i = begin; i < end; ++i)
-            filled[std::size_t(part)].emplace_back(
-                indices[i], collectAt(level, cornerOf(indices[i], bitsOf(level)), pools[std::size_t(part)]));
-    });
     Level &grid = m_levels[std::size_t(level)];
-    for (std::size_t part = 0; part < pools.size(); ++part) {
-        const auto base = std::uint32_t(grid.candidates.size());
-        grid.candidates.insert(grid.candidates.end(), pools[part].begin(), pools[part].end());
-        for (auto [index, cell] : filled[part]) {
-            cell.offset += base;
-            grid.cells[index] = cell;
-            if (level == kLevels - 1)
-                setHead(index, cell);
-        }
+    const std::vector<Cell> cells =
+        collectInParts<Cell>(indices.size(), 1, threads, grid.candidates,
+                             [&](std::size_t i, std::vector<Candidate> &pool, Cell *cell) {
+                                 *cell = collectAt(level, cornerOf(indices[i], bitsOf(level)), pool);
+                             });
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        if (level == kLevels - 1)
+            storeFinestCell(indices[i], cells[i]);
+        else
+            grid.cells[indices[i]] = cells[i];
     }
+}
+
+void NearestColour::splitInParallel(std::span<const std::uint32_t> indices, int threads)
+{
+    const std::vector<Cell> subcells =
+        collectInParts<Cell>(indices.size(), kSubcells, threads, m_subcellCandidates,
+                             [&](std::size_t i, std::vector<Candidate> &pool, Cell *cells) {
+                                 collectSubcells(indices[i], pool, cells);
+                             });
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        storeSubcells(indices[i], subcells.data() + i * kSubcells);
 }
 
 std::vector<std::uint32_t> occupiedCells(const Picture &rgb24, int threads)
@@ -225,6 +295,11 @@ void NearestColour::prefill(std::span<const std::uint32_t> cells, int threads)
     }
     for (int level = 0; level < kLevels; ++level)
         fillInParallel(open[std::size_t(level)], threads, level);
+    std::vector<std::uint32_t> dense;
+    for (const std::uint32_t index : open.back())
+        if (grid().cells[index].count > kHeadSize)
+            dense.push_back(index);
+    splitInParallel(dense, threads);
 }
 
 void NearestColour::prefillAll(int threads)

@@ -62,7 +62,8 @@ TEST(Dither, SmoothGradientLooksCloserThanPlainMapping)
         {"8 greys", ramp(256, 24, {0, 0, 0}, {255, 255, 255}),
          [&](const Picture &p) { return ditherToPalette(p, greys); },
          [&](const Picture &p) { return mapToPalette(p, greys); }},
-        {"15-bit grid", ramp(256, 24, {40, 90, 200}, {80, 60, 230}), ditherToFifteenBit, mapToFifteenBit},
+        {"15-bit grid", ramp(256, 24, {40, 90, 200}, {80, 60, 230}),
+         [](const Picture &p) { return ditherToFifteenBit(p); }, mapToFifteenBit},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
