@@ -21,8 +21,8 @@ int openUnique(const QString &folder, const QString &name, QByteArray &chosen)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const QString suffix = QString::number(QRandomGenerator::global()->generate64(), 36);
-        chosen = QFile::encodeName(folder + QLatin1String("/.") + name + QLatin1Char('.') + suffix
-                                   + QLatin1String(".tmp"));
+        chosen = QFile::encodeName(folder + QLatin1String("/.") + name + QLatin1Char('.') + suffix +
+                                   QLatin1String(".tmp"));
         const int fd = ::open(chosen.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;

@@ -29,9 +29,7 @@ void packRow(const Picture &picture, int y, std::uint8_t *out)
             out[2] = in[0];
         }
         break;
-    case 8:
-        std::copy(in, in + picture.width, out);
-        break;
+    case 8: std::copy(in, in + picture.width, out); break;
     default: {
         // Leftmost pixel in the highest bits, as BMP packs them.
         const int bits = picture.bitsPerPixel;

@@ -14,8 +14,7 @@
 #include "kit/jpegdecoder.h"
 #include "kit/kiterror.h"
 #include "kit/limits.h"
-#include "kit/magickdecoder.h"
-#include "kit/magickencoder.h"
+#include "kit/magickloader.h"
 
 namespace orvell::kit {
 
@@ -44,7 +43,8 @@ std::vector<std::uint8_t> readFileBytes(const QString &path)
     std::vector<std::uint8_t> bytes(std::size_t(info.size()));
     qint64 done = 0;
     while (done < qint64(bytes.size())) {
-        const qint64 got = file.read(reinterpret_cast<char *>(bytes.data()) + done, qint64(bytes.size()) - done);
+        const qint64 got =
+            file.read(reinterpret_cast<char *>(bytes.data()) + done, qint64(bytes.size()) - done);
         if (got < 0)
             throw KitError(KitErrorCode::FileUnreadable, file.errorString().toStdString());
         if (got == 0)
@@ -97,15 +97,16 @@ std::vector<std::uint8_t> encodeBytes(const Picture &picture, int formatCode, in
     case kFormatTga: return encodeWithMagick(picture, MagickFormat::Tga, compression);
     case kFormatPcx: return encodeWithMagick(picture, MagickFormat::Pcx, compression);
     case kFormatJpeg:
-        return encodeWithMagick(picture, MagickFormat::Jpeg, compression == 0 ? kHighestJpegQuality : compression);
+        return encodeWithMagick(picture, MagickFormat::Jpeg,
+                                compression == 0 ? kHighestJpegQuality : compression);
     default: throw KitError(KitErrorCode::UnsupportedOutputFormat, std::to_string(formatCode));
     }
 }
 
 bool knownFormat(int formatCode)
 {
-    return formatCode == kFormatTiff || formatCode == kFormatTga || formatCode == kFormatBmp
-        || formatCode == kFormatDib || formatCode == kFormatPcx || formatCode == kFormatJpeg;
+    return formatCode == kFormatTiff || formatCode == kFormatTga || formatCode == kFormatBmp ||
+           formatCode == kFormatDib || formatCode == kFormatPcx || formatCode == kFormatJpeg;
 }
 
 } // namespace
@@ -121,7 +122,7 @@ Picture decodePicture(const QString &path)
             if (std::optional<Picture> picture = decodeJpeg(bytes))
                 return std::move(*picture);
         }
-        return decodePictureBytes(std::move(bytes));
+        return decodeWithMagick(std::move(bytes));
     } catch (const std::bad_alloc &) {
         throw KitError(KitErrorCode::OutOfMemory);
     }

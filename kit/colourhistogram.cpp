@@ -25,7 +25,8 @@ ColourHistogram buildColourHistogram(const Picture &rgb24, int bitsPerChannel)
     const std::uint8_t *end = p + rgb24.pixels.size();
     for (; p != end; p += 3) {
         const unsigned r = p[0], g = p[1], b = p[2];
-        ColourCell &cell = histogram.cells[histogram.cellIndex(int(r >> shift), int(g >> shift), int(b >> shift))];
+        ColourCell &cell =
+            histogram.cells[histogram.cellIndex(int(r >> shift), int(g >> shift), int(b >> shift))];
         ++cell.count;
         cell.sumR += r;
         cell.sumG += g;

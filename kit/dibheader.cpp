@@ -46,12 +46,13 @@ std::optional<DibFields> readFields(std::span<const std::uint8_t> bytes)
         if (bytes.size() < kCoreHeaderSize)
             return std::nullopt;
         fields.bitCount = readLe16(bytes, 10);
-        const bool ok = readLe16(bytes, 4) > 0 && readLe16(bytes, 6) > 0 && readLe16(bytes, 8) == 1
-            && (fields.bitCount == 1 || fields.bitCount == 4 || fields.bitCount == 8 || fields.bitCount == 24);
+        const bool ok =
+            readLe16(bytes, 4) > 0 && readLe16(bytes, 6) > 0 && readLe16(bytes, 8) == 1 &&
+            (fields.bitCount == 1 || fields.bitCount == 4 || fields.bitCount == 8 || fields.bitCount == 24);
         return ok ? std::optional(fields) : std::nullopt;
     }
-    if (fields.headerSize != kInfoHeaderSize && fields.headerSize != kV4HeaderSize
-        && fields.headerSize != kV5HeaderSize)
+    if (fields.headerSize != kInfoHeaderSize && fields.headerSize != kV4HeaderSize &&
+        fields.headerSize != kV5HeaderSize)
         return std::nullopt;
     if (bytes.size() < kInfoHeaderSize)
         return std::nullopt;
@@ -60,10 +61,10 @@ std::optional<DibFields> readFields(std::span<const std::uint8_t> bytes)
     fields.bitCount = readLe16(bytes, 14);
     fields.compression = readLe32(bytes, 16);
     fields.coloursUsed = readLe32(bytes, 32);
-    const bool validBits = fields.bitCount == 1 || fields.bitCount == 4 || fields.bitCount == 8
-        || fields.bitCount == 16 || fields.bitCount == 24 || fields.bitCount == 32;
-    if (width <= 0 || height == 0 || height == INT32_MIN || readLe16(bytes, 12) != 1 || !validBits
-        || !validCompression(fields.compression, fields.bitCount))
+    const bool validBits = fields.bitCount == 1 || fields.bitCount == 4 || fields.bitCount == 8 ||
+                           fields.bitCount == 16 || fields.bitCount == 24 || fields.bitCount == 32;
+    if (width <= 0 || height == 0 || height == INT32_MIN || readLe16(bytes, 12) != 1 || !validBits ||
+        !validCompression(fields.compression, fields.bitCount))
         return std::nullopt;
     const std::uint32_t maxColours = fields.bitCount <= 8 ? (1u << fields.bitCount) : 65536u;
     if (fields.coloursUsed > maxColours)

@@ -18,6 +18,6 @@ inline constexpr std::uint32_t kBmpFileHeaderSize = 14;
 
 /// A BITMAPFILEHEADER for a file of the given size whose pixel bits start at the offset.
 [[nodiscard]] std::array<std::uint8_t, kBmpFileHeaderSize> bmpFileHeader(std::uint32_t fileSize,
-                                                                        std::uint32_t pixelOffset);
+                                                                         std::uint32_t pixelOffset);
 
 } // namespace orvell::kit

@@ -63,6 +63,10 @@ int blueOf(std::uint32_t shown)
     return int(shown & 0xFF);
 }
 
+// An error a pixel of the row above passes on to one below, a channel, in sixteenths: at most
+// 9 × 255 either way, and half the bytes of an int to hand from one thread's row to the next.
+using Error = std::int16_t;
+
 // What one channel of the pixels so far passes on, in sixteenths: to the next pixel, and to the
 // row below one pixel behind this one and under it. Kept in registers, so each entry of the row
 // below is written once and never read back.
@@ -132,8 +136,8 @@ private:
 // `below`. What each pixel shows goes to a row of words, as a byte store would make the compiler
 // reload every pointer the search uses.
 template <typename Quantise>
-void diffuseRow(const std::uint8_t *src, std::uint32_t *shownRow, int width, int limit, const int *errorsIn,
-                int *errorsOut, const RowProgress *above, RowProgress &below, const Quantise &quantise)
+void diffuseRow(const std::uint8_t *src, std::uint32_t *shownRow, int width, int limit, const Error *errorsIn,
+                Error *errorsOut, const RowProgress *above, RowProgress &below, const Quantise &quantise)
 {
     Carry r, g, b;
     int ready = above ? 0 : width;
@@ -141,24 +145,24 @@ void diffuseRow(const std::uint8_t *src, std::uint32_t *shownRow, int width, int
         if (x >= ready) [[unlikely]]
             ready = above->waitPast(x);
         const std::uint8_t *p = src + std::ptrdiff_t(x) * 3;
-        const int *in = errorsIn + std::ptrdiff_t(x + 1) * 3;
+        const Error *in = errorsIn + std::ptrdiff_t(x + 1) * 3;
         const int wantedR = r.wanted(p[0], in[0]), wantedG = g.wanted(p[1], in[1]),
                   wantedB = b.wanted(p[2], in[2]);
         const std::uint32_t shown =
             quantise(Rgb{std::uint8_t(wantedR), std::uint8_t(wantedG), std::uint8_t(wantedB)});
         shownRow[x] = shown;
-        int *behind = errorsOut + std::ptrdiff_t(x) * 3;
-        behind[0] = r.spread(wantedR, redOf(shown), limit);
-        behind[1] = g.spread(wantedG, greenOf(shown), limit);
-        behind[2] = b.spread(wantedB, blueOf(shown), limit);
+        Error *behind = errorsOut + std::ptrdiff_t(x) * 3;
+        behind[0] = Error(r.spread(wantedR, redOf(shown), limit));
+        behind[1] = Error(g.spread(wantedG, greenOf(shown), limit));
+        behind[2] = Error(b.spread(wantedB, blueOf(shown), limit));
         if ((x + 1) % kPublishEvery == 0)
             below.publish(x); // the entries of pixels 0..x-1
     }
     // The entry of the last pixel is still open; what would fall past the edge is dropped.
-    int *last = errorsOut + std::ptrdiff_t(width) * 3;
-    last[0] = r.belowBehind;
-    last[1] = g.belowBehind;
-    last[2] = b.belowBehind;
+    Error *last = errorsOut + std::ptrdiff_t(width) * 3;
+    last[0] = Error(r.belowBehind);
+    last[1] = Error(g.belowBehind);
+    last[2] = Error(b.belowBehind);
 }
 
 // Floyd–Steinberg over the whole picture, row after row, each left to right. quantise(wanted)
@@ -178,7 +182,7 @@ void diffuse(const Picture &in, Picture &out, int limit, int threads, const Quan
     const int parts = in.width >= kLeastWidthToShare ? std::clamp(threads, 1, in.height) : 1;
     const std::size_t paddedWidth = std::size_t(in.width) + 2;
     const auto ringRows = std::size_t(parts) + 1;
-    std::vector<int> ring(ringRows * paddedWidth * 3);
+    std::vector<Error> ring(ringRows * paddedWidth * 3);
     std::vector<RowProgress> progress(static_cast<std::size_t>(in.height));
     std::vector<std::vector<std::uint32_t>> shownRows(static_cast<std::size_t>(parts),
                                                       std::vector<std::uint32_t>(std::size_t(in.width)));

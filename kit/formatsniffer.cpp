@@ -58,7 +58,8 @@ bool isTgaHeader(std::span<const std::uint8_t> bytes)
 
     if (mapType > 1 || width == 0 || height == 0)
         return false;
-    const bool validEntryBits = mapEntryBits == 15 || mapEntryBits == 16 || mapEntryBits == 24 || mapEntryBits == 32;
+    const bool validEntryBits =
+        mapEntryBits == 15 || mapEntryBits == 16 || mapEntryBits == 24 || mapEntryBits == 32;
     if (mapType == 1 && (mapLength == 0 || !validEntryBits))
         return false;
     if (mapType == 0 && mapLength != 0)
@@ -80,8 +81,7 @@ bool isTgaHeader(std::span<const std::uint8_t> bytes)
         if (bitsPerPixel != 8 && bitsPerPixel != 16)
             return false;
         break;
-    default:
-        return false;
+    default: return false;
     }
     const unsigned attributeBits = descriptor & 0x0Fu;
     if (attributeBits > 8 || attributeBits >= bitsPerPixel || (descriptor & 0xC0u) != 0)
@@ -94,14 +94,15 @@ std::optional<SourceFormat> sniffFormat(std::span<const std::uint8_t> bytes)
 {
     if (startsWith(bytes, {'B', 'M'}) || isBitmapArray(bytes))
         return SourceFormat::Bmp;
-    if (startsWith(bytes, {'I', 'I', 0x2A, 0x00}) || startsWith(bytes, {'M', 'M', 0x00, 0x2A})
-        || startsWith(bytes, {'I', 'I', 0x2B, 0x00}) || startsWith(bytes, {'M', 'M', 0x00, 0x2B}))
+    if (startsWith(bytes, {'I', 'I', 0x2A, 0x00}) || startsWith(bytes, {'M', 'M', 0x00, 0x2A}) ||
+        startsWith(bytes, {'I', 'I', 0x2B, 0x00}) || startsWith(bytes, {'M', 'M', 0x00, 0x2B}))
         return SourceFormat::Tiff;
     if (startsWith(bytes, {0xFF, 0xD8, 0xFF}))
         return SourceFormat::Jpeg;
     if (startsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}))
         return SourceFormat::Png;
-    if (startsWith(bytes, {'G', 'I', 'F', '8', '7', 'a'}) || startsWith(bytes, {'G', 'I', 'F', '8', '9', 'a'}))
+    if (startsWith(bytes, {'G', 'I', 'F', '8', '7', 'a'}) ||
+        startsWith(bytes, {'G', 'I', 'F', '8', '9', 'a'}))
         return SourceFormat::Gif;
     if (startsWith(bytes, {0xB1, 0x68, 0xDE, 0x3A}))
         return SourceFormat::Dcx;

@@ -25,7 +25,8 @@ const Palette &paletteOfHandle(PictureHandle palette)
 Rgb colourOfLong(std::int32_t colour)
 {
     const auto value = std::uint32_t(colour);
-    return {std::uint8_t(value & 0xFF), std::uint8_t((value >> 8) & 0xFF), std::uint8_t((value >> 16) & 0xFF)};
+    return {std::uint8_t(value & 0xFF), std::uint8_t((value >> 8) & 0xFF),
+            std::uint8_t((value >> 16) & 0xFF)};
 }
 
 } // namespace

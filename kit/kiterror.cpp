@@ -44,8 +44,9 @@ const char *kitErrorText(KitErrorCode code)
 }
 
 KitError::KitError(KitErrorCode code, const std::string &detail)
-    : std::runtime_error(messageOf(code, detail)), m_code(code)
-{
-}
+    : std::runtime_error(messageOf(code, detail))
+    , m_code(code)
+    , m_detail(detail)
+{}
 
 } // namespace orvell::kit

@@ -44,9 +44,12 @@ public:
 
     KitErrorCode code() const { return m_code; }
     int number() const { return int(m_code); }
+    /// What the failure was about (a file name, a reason), as given; may be empty.
+    const std::string &detail() const { return m_detail; }
 
 private:
     KitErrorCode m_code;
+    std::string m_detail;
 };
 
 inline bool isKitErrorNumber(int number)

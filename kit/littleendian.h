@@ -16,8 +16,8 @@ inline std::uint16_t readLe16(std::span<const std::uint8_t> bytes, std::size_t o
 /// The unsigned 32-bit little-endian number at the offset; the caller checks the length.
 inline std::uint32_t readLe32(std::span<const std::uint8_t> bytes, std::size_t offset)
 {
-    return std::uint32_t(bytes[offset]) | (std::uint32_t(bytes[offset + 1]) << 8)
-        | (std::uint32_t(bytes[offset + 2]) << 16) | (std::uint32_t(bytes[offset + 3]) << 24);
+    return std::uint32_t(bytes[offset]) | (std::uint32_t(bytes[offset + 1]) << 8) |
+           (std::uint32_t(bytes[offset + 2]) << 16) | (std::uint32_t(bytes[offset + 3]) << 24);
 }
 
 /// Appends a 16-bit number, little-endian.

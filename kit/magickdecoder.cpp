@@ -41,7 +41,8 @@ std::vector<std::uint8_t> withFileHeader(const std::vector<std::uint8_t> &dib)
     const std::optional<std::uint32_t> offset = dibPixelOffset(dib);
     if (!offset || dib.size() > 0xFFFFFFFFu - kBmpFileHeaderSize)
         throw KitError(KitErrorCode::UnsupportedFormat);
-    const auto header = bmpFileHeader(std::uint32_t(dib.size() + kBmpFileHeaderSize), *offset + kBmpFileHeaderSize);
+    const auto header =
+        bmpFileHeader(std::uint32_t(dib.size() + kBmpFileHeaderSize), *offset + kBmpFileHeaderSize);
     std::vector<std::uint8_t> bmp;
     bmp.reserve(dib.size() + header.size());
     bmp.insert(bmp.end(), header.begin(), header.end());
@@ -54,8 +55,12 @@ std::vector<std::uint8_t> withFileHeader(const std::vector<std::uint8_t> &dib)
 bool isUnsupportedVariant(const std::string &reason)
 {
     static constexpr std::string_view kMarkers[] = {
-        "nsupported", "not supported", "Unrecognized bits per pixel", "Unrecognized compression",
-        "Unrecognized image compression", "No decode delegate",
+        "nsupported",
+        "not supported",
+        "Unrecognized bits per pixel",
+        "Unrecognized compression",
+        "Unrecognized image compression",
+        "No decode delegate",
     };
     return std::any_of(std::begin(kMarkers), std::end(kMarkers),
                        [&](std::string_view marker) { return reason.find(marker) != std::string::npos; });
@@ -88,7 +93,8 @@ Magick::Image readImage(const std::vector<std::uint8_t> &bytes, SourceFormat for
     image.subImage(0);
     image.subRange(1);
     MagickExceptionInfo exception;
-    MagickLib::Image *read = MagickLib::BlobToImage(image.imageInfo(), bytes.data(), bytes.size(), exception.get());
+    MagickLib::Image *read =
+        MagickLib::BlobToImage(image.imageInfo(), bytes.data(), bytes.size(), exception.get());
     if (read) {
         if (MagickLib::Image *rest = read->next) {
             read->next = nullptr;
@@ -111,11 +117,8 @@ void turnToRgb(Magick::Image &image)
     case MagickLib::RGBColorspace:
     case MagickLib::GRAYColorspace:
     case MagickLib::TransparentColorspace:
-    case MagickLib::sRGBColorspace:
-        break;
-    default:
-        image.colorSpace(MagickLib::RGBColorspace);
-        break;
+    case MagickLib::sRGBColorspace: break;
+    default: image.colorSpace(MagickLib::RGBColorspace); break;
     }
 }
 
@@ -127,8 +130,7 @@ void turnUpright(Magick::Image &image)
 }
 
 // Magick++ throws warnings only after it has stored its result, so they are no failure.
-template <typename Step>
-void ignoringWarnings(Magick::Image &image, Step step)
+template <typename Step> void ignoringWarnings(Magick::Image &image, Step step)
 {
     try {
         step(image);

@@ -43,17 +43,14 @@ void applyCompression(Magick::Image &image, MagickFormat format, int compression
     case MagickFormat::Tga:
         image.compressType(compression == 1 ? Magick::RLECompression : Magick::NoCompression);
         break;
-    case MagickFormat::Pcx:
-        break;
-    case MagickFormat::Jpeg:
-        image.quality(unsigned(compression));
-        break;
+    case MagickFormat::Pcx: break;
+    case MagickFormat::Jpeg: image.quality(unsigned(compression)); break;
     }
 }
 
 } // namespace
 
-std::vector<std::uint8_t> encodeWithMagick(const Picture &picture, MagickFormat format, int compression)
+std::vector<std::uint8_t> encodePictureBytes(const Picture &picture, MagickFormat format, int compression)
 {
     ensureMagick();
     try {
@@ -66,7 +63,8 @@ std::vector<std::uint8_t> encodeWithMagick(const Picture &picture, MagickFormat 
         const std::unique_ptr<void, MagickFree> data(
             MagickLib::ImageToBlob(image.imageInfo(), image.image(), &length, exception.get()));
         if (exception.isError() || !data || length == 0)
-            throw KitError(KitErrorCode::WriteFailed, exception.isError() ? exception.reason() : "no data written");
+            throw KitError(KitErrorCode::WriteFailed,
+                           exception.isError() ? exception.reason() : "no data written");
         const auto *bytes = static_cast<const std::uint8_t *>(data.get());
         return std::vector<std::uint8_t>(bytes, bytes + length);
     } catch (const Magick::Exception &error) {

@@ -3,12 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/magickmodule.h"
 #include "kit/picture.h"
 
 namespace orvell::kit {
-
-/// The output formats written through GraphicsMagick.
-enum class MagickFormat { Tiff, Tga, Pcx, Jpeg };
 
 /// The bytes of a file of the picture in the format.
 ///
@@ -16,6 +14,7 @@ enum class MagickFormat { Tiff, Tga, Pcx, Jpeg };
 /// true colour, or as 8-bit grey when the palette holds only greys. The compression is checked
 /// by the caller: TIFF 0 none or 1 LZW, TGA 0 raw or 1 run-length, PCX always run-length, JPEG
 /// the quality 5..100.
-[[nodiscard]] std::vector<std::uint8_t> encodeWithMagick(const Picture &picture, MagickFormat format, int compression);
+[[nodiscard]] std::vector<std::uint8_t> encodePictureBytes(const Picture &picture, MagickFormat format,
+                                                           int compression);
 
 } // namespace orvell::kit

@@ -170,8 +170,8 @@ Picture pictureFromImage(const Magick::Image &image, AlphaRule alphaRule)
     checkPictureSize(std::int64_t(image.columns()), std::int64_t(image.rows()));
     const MagickLib::Image *raw = image.constImage();
     const bool useAlpha = image.matte() && !(alphaRule.ignoreIfAllTransparent && allTransparent(image));
-    if (raw->storage_class == MagickLib::PseudoClass && raw->colormap && raw->colors > 0
-        && raw->colors <= kMaxPaletteEntries) {
+    if (raw->storage_class == MagickLib::PseudoClass && raw->colormap && raw->colors > 0 &&
+        raw->colors <= kMaxPaletteEntries) {
         if (std::optional<Picture> picture = palettePicture(image, useAlpha))
             return std::move(*picture);
     }
@@ -180,7 +180,8 @@ Picture pictureFromImage(const Magick::Image &image, AlphaRule alphaRule)
 
 Magick::Image paletteImage(const Picture &picture)
 {
-    Magick::Image image(Magick::Geometry(unsigned(picture.width), unsigned(picture.height)), Magick::Color(0, 0, 0));
+    Magick::Image image(Magick::Geometry(unsigned(picture.width), unsigned(picture.height)),
+                        Magick::Color(0, 0, 0));
     image.modifyImage();
     MagickLib::Image *raw = image.image();
     if (!MagickLib::AllocateImageColormap(raw, picture.palette.size()))
@@ -211,7 +212,8 @@ Magick::Image paletteImage(const Picture &picture)
 Magick::Image trueColourImage(const Picture &picture)
 {
     const std::vector<std::uint8_t> rgb = rgbBytes(picture);
-    Magick::Image image(unsigned(picture.width), unsigned(picture.height), "RGB", Magick::CharPixel, rgb.data());
+    Magick::Image image(unsigned(picture.width), unsigned(picture.height), "RGB", Magick::CharPixel,
+                        rgb.data());
     image.depth(8);
     return image;
 }
@@ -221,7 +223,8 @@ Magick::Image greyImage(const Picture &picture)
     std::vector<std::uint8_t> grey(picture.pixelCount());
     std::transform(picture.pixels.begin(), picture.pixels.end(), grey.begin(),
                    [&](std::uint8_t index) { return picture.palette[index].r; });
-    Magick::Image image(unsigned(picture.width), unsigned(picture.height), "I", Magick::CharPixel, grey.data());
+    Magick::Image image(unsigned(picture.width), unsigned(picture.height), "I", Magick::CharPixel,
+                        grey.data());
     image.type(Magick::GrayscaleType);
     image.depth(8);
     return image;
@@ -229,9 +232,8 @@ Magick::Image greyImage(const Picture &picture)
 
 bool hasGreyPalette(const Picture &picture)
 {
-    return picture.hasPalette() && std::all_of(picture.palette.begin(), picture.palette.end(), [](const Rgb &c) {
-               return c.r == c.g && c.g == c.b;
-           });
+    return picture.hasPalette() && std::all_of(picture.palette.begin(), picture.palette.end(),
+                                               [](const Rgb &c) { return c.r == c.g && c.g == c.b; });
 }
 
 } // namespace orvell::kit

@@ -71,7 +71,10 @@ void throwFatalError(const MagickLib::ExceptionType severity, const char *reason
 // Some of the library's writers leave gaps in an output blob unwritten (libtiff seeks past the
 // pad byte of an odd-length strip), so whatever the heap held there would be stored in the file.
 // The library's memory is therefore handed out zeroed; every usable byte stays initialised.
-void *zeroedAllocate(std::size_t size) { return std::calloc(1, size); }
+void *zeroedAllocate(std::size_t size)
+{
+    return std::calloc(1, size);
+}
 
 void *zeroedReallocate(void *memory, std::size_t size)
 {
@@ -111,7 +114,8 @@ MagickExceptionInfo::~MagickExceptionInfo()
 std::string MagickExceptionInfo::reason() const
 {
     std::string text = m_info.reason ? m_info.reason : "";
-    if (m_info.description && *m_info.description && std::string_view(m_info.description).find('/') == std::string_view::npos)
+    if (m_info.description && *m_info.description &&
+        std::string_view(m_info.description).find('/') == std::string_view::npos)
         text += " (" + std::string(m_info.description) + ")";
     return tidyReason(text);
 }

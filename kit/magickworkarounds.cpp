@@ -28,7 +28,8 @@ MagickWorkaround unflipBitfieldBmp(std::vector<std::uint8_t> &bytes)
         return {};
     const auto height = std::int32_t(readLe32(bytes, info + 8));
     const std::uint32_t compression = readLe32(bytes, info + 16);
-    if (height >= 0 || height == INT32_MIN || (compression != kBiBitfields && compression != kBiAlphaBitfields))
+    if (height >= 0 || height == INT32_MIN ||
+        (compression != kBiBitfields && compression != kBiAlphaBitfields))
         return {};
     writeLe32(bytes, info + 8, std::uint32_t(-height));
     return {.flipRows = true};

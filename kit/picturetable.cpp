@@ -133,8 +133,7 @@ PictureRef::PictureRef(PictureHandle handle)
 
 PictureRef::PictureRef(const PictureRef &other)
     : PictureRef(other.m_handle)
-{
-}
+{}
 
 PictureRef &PictureRef::operator=(const PictureRef &other)
 {

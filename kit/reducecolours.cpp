@@ -23,14 +23,17 @@ constexpr std::int32_t kTrueColours = 16777216;
 constexpr int kRefinePasses = 3;
 
 // The picture's own colours when it has no more than count of them, else Wu's cut refined over
-// the histogram and then once over the pixels (0.05 to 0.4 dB at 236 colours on the test photos).
-Palette reducedPalette(const Picture &picture, int count, int threads)
+// the histogram and, for plain mapping, once more over the pixels (0.05 to 0.4 dB at 236 colours
+// on the test photos). Dithering shows the picture better without that pass (0.25 dB blurred on
+// the same photos): it draws the entries in to the means of the plainly mapped pixels, where
+// dithering mixes the colours between entries.
+Palette reducedPalette(const Picture &picture, int count, bool dither, int threads)
 {
     if (std::optional<Palette> exact = distinctColours(picture, std::size_t(count)))
         return std::move(*exact);
     const ColourHistogram histogram = buildColourHistogram(picture, kWuHistogramBits);
     Palette palette = refinePalette(histogram, wuPalette(histogram, count), kRefinePasses, threads);
-    return refinePaletteOnPixels(picture, std::move(palette), threads);
+    return dither ? palette : refinePaletteOnPixels(picture, std::move(palette), threads);
 }
 
 } // namespace
@@ -46,7 +49,7 @@ Picture reduceColours(const Picture &picture, std::int32_t count, bool dither, i
                        std::to_string(count) + " colours asked for: 2 to 32768, or 16777216 and more");
     if (count > kMostPaletteColours)
         return dither ? ditherToFifteenBit(picture, threads) : mapToFifteenBit(picture);
-    const Palette palette = reducedPalette(picture, int(count), threads);
+    const Palette palette = reducedPalette(picture, int(count), dither, threads);
     return dither ? ditherToPalette(picture, palette, threads) : mapToPalette(picture, palette, threads);
 }
 

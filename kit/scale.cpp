@@ -37,7 +37,8 @@ void addSourceRow(const Picture &source, int y, float weight, std::vector<float>
     const std::uint8_t *in = source.row(y);
     float *out = sum.data();
     for (int x = 0; x < source.width; ++x, out += 3) {
-        const Rgb c = source.hasPalette() ? source.palette[in[x]] : Rgb{in[3 * x], in[3 * x + 1], in[3 * x + 2]};
+        const Rgb c =
+            source.hasPalette() ? source.palette[in[x]] : Rgb{in[3 * x], in[3 * x + 1], in[3 * x + 2]};
         out[0] += weight * c.r;
         out[1] += weight * c.g;
         out[2] += weight * c.b;
@@ -82,7 +83,8 @@ void stretchInto(const Picture &source, Picture &target, Rect rect)
 
 void copyInto(const Picture &source, Picture &target, Rect rect)
 {
-    const Rect inRect{rect.x, rect.y, std::min(rect.width, source.width), std::min(rect.height, source.height)};
+    const Rect inRect{rect.x, rect.y, std::min(rect.width, source.width),
+                      std::min(rect.height, source.height)};
     const Rect visible = inRect.clippedTo(target.width, target.height);
     for (int ty = visible.y; ty < visible.y + visible.height; ++ty) {
         std::uint8_t *out = target.row(ty) + std::size_t(visible.x) * 3;

@@ -57,7 +57,9 @@ struct Box {
 class CumulativeMoments {
 public:
     explicit CumulativeMoments(const ColourHistogram &histogram)
-        : m_side(histogram.side()), m_stride(m_side + 1), m_table(std::size_t(m_stride) * m_stride * m_stride)
+        : m_side(histogram.side())
+        , m_stride(m_side + 1)
+        , m_table(std::size_t(m_stride) * m_stride * m_stride)
     {
         for (int r = 1; r <= m_side; ++r) {
             std::vector<Moments> area(static_cast<std::size_t>(m_stride));
@@ -65,8 +67,9 @@ public:
                 Moments line;
                 for (int b = 1; b <= m_side; ++b) {
                     const ColourCell &cell = histogram.cells[histogram.cellIndex(r - 1, g - 1, b - 1)];
-                    line += Moments{std::int64_t(cell.count), std::int64_t(cell.sumR), std::int64_t(cell.sumG),
-                                    std::int64_t(cell.sumB), double(cell.sumSquares)};
+                    line +=
+                        Moments{std::int64_t(cell.count), std::int64_t(cell.sumR), std::int64_t(cell.sumG),
+                                std::int64_t(cell.sumB), double(cell.sumSquares)};
                     area[std::size_t(b)] += line;
                     at(r, g, b) = at(r - 1, g, b) + area[std::size_t(b)];
                 }
@@ -78,9 +81,9 @@ public:
 
     Moments volume(const Box &x) const
     {
-        return at(x.hi[0], x.hi[1], x.hi[2]) - at(x.hi[0], x.hi[1], x.lo[2]) - at(x.hi[0], x.lo[1], x.hi[2])
-            + at(x.hi[0], x.lo[1], x.lo[2]) - at(x.lo[0], x.hi[1], x.hi[2]) + at(x.lo[0], x.hi[1], x.lo[2])
-            + at(x.lo[0], x.lo[1], x.hi[2]) - at(x.lo[0], x.lo[1], x.lo[2]);
+        return at(x.hi[0], x.hi[1], x.hi[2]) - at(x.hi[0], x.hi[1], x.lo[2]) - at(x.hi[0], x.lo[1], x.hi[2]) +
+               at(x.hi[0], x.lo[1], x.lo[2]) - at(x.lo[0], x.hi[1], x.hi[2]) + at(x.lo[0], x.hi[1], x.lo[2]) +
+               at(x.lo[0], x.lo[1], x.hi[2]) - at(x.lo[0], x.lo[1], x.lo[2]);
     }
 
     // The moments of the part of the box with its axis coordinate at most position.
@@ -93,7 +96,10 @@ public:
 
 private:
     Moments &at(int r, int g, int b) { return m_table[(std::size_t(r) * m_stride + g) * m_stride + b]; }
-    const Moments &at(int r, int g, int b) const { return m_table[(std::size_t(r) * m_stride + g) * m_stride + b]; }
+    const Moments &at(int r, int g, int b) const
+    {
+        return m_table[(std::size_t(r) * m_stride + g) * m_stride + b];
+    }
 
     int m_side;
     int m_stride;

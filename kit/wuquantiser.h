@@ -5,7 +5,8 @@
 
 namespace orvell::kit {
 
-/// The histogram grid of wuPalette(picture, …), in bits a channel: finer than 5 bits for 256 entries, still small.
+/// The histogram grid of wuPalette(picture, …), in bits a channel: finer than 5 bits for 256 entries, still
+/// small.
 inline constexpr int kWuHistogramBits = 6;
 
 /// A palette of at most colours (1..256) entries for a 24-bit picture by Wu's variance-minimising cut.
