@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/largeblock.h"
 #include "kit/picture.h"
 
 #include <cstddef>
@@ -23,7 +24,7 @@ struct ColourCell {
 /// those of the pixels, not of the cell centres. Cell (r, g, b) is at cellIndex(r, g, b).
 struct ColourHistogram {
     int bitsPerChannel = 0;
-    std::vector<ColourCell> cells;
+    std::vector<ColourCell, LargeBlockAllocator<ColourCell>> cells;
 
     int side() const { return 1 << bitsPerChannel; }
     std::size_t cellIndex(int r, int g, int b) const

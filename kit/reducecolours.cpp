@@ -22,18 +22,21 @@ constexpr std::int32_t kFifteenBitColours = 32768;
 constexpr std::int32_t kTrueColours = 16777216;
 constexpr int kRefinePasses = 3;
 
-// The picture's own colours when it has no more than count of them, else Wu's cut refined over
-// the histogram and, for plain mapping, once more over the pixels (0.05 to 0.4 dB at 236 colours
-// on the test photos). Dithering shows the picture better without that pass (0.25 dB blurred on
-// the same photos): it draws the entries in to the means of the plainly mapped pixels, where
-// dithering mixes the colours between entries.
+// The picture's own colours when it has no more than count of them, else Wu's cut; for plain
+// mapping refined over the histogram and then once over the pixels (0.05 to 0.4 dB at 236
+// colours on the test photos). Refining draws the entries in to the means of the pixels each
+// one shows plainly, where dithering mixes the colours between entries and shows a picture best
+// from the wider cut: 0.36 dB better after a blur at 236 colours, the same at 16.
 Palette reducedPalette(const Picture &picture, int count, bool dither, int threads)
 {
     if (std::optional<Palette> exact = distinctColours(picture, std::size_t(count)))
         return std::move(*exact);
     const ColourHistogram histogram = buildColourHistogram(picture, kWuHistogramBits);
-    Palette palette = refinePalette(histogram, wuPalette(histogram, count), kRefinePasses, threads);
-    return dither ? palette : refinePaletteOnPixels(picture, std::move(palette), threads);
+    Palette palette = wuPalette(histogram, count);
+    if (dither)
+        return palette;
+    palette = refinePalette(histogram, std::move(palette), kRefinePasses, threads);
+    return refinePaletteOnPixels(picture, std::move(palette), threads);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "kit/distinctcolours.h"
 #include "kit/kiterror.h"
+#include "kit/largeblock.h"
 
 #include <array>
 #include <cstdint>
@@ -103,7 +104,7 @@ private:
 
     int m_side;
     int m_stride;
-    std::vector<Moments> m_table;
+    std::vector<Moments, LargeBlockAllocator<Moments>> m_table;
 };
 
 double squaredSumOverWeight(const Moments &m)
