@@ -29,13 +29,12 @@ constexpr int kRefinePasses = 3;
 // from the wider cut: 0.36 dB better after a blur at 236 colours, the same at 16.
 Palette reducedPalette(const Picture &picture, int count, bool dither, int threads)
 {
+    if (dither)
+        return wuPalette(picture, count);
     if (std::optional<Palette> exact = distinctColours(picture, std::size_t(count)))
         return std::move(*exact);
     const ColourHistogram histogram = buildColourHistogram(picture, kWuHistogramBits);
-    Palette palette = wuPalette(histogram, count);
-    if (dither)
-        return palette;
-    palette = refinePalette(histogram, std::move(palette), kRefinePasses, threads);
+    Palette palette = refinePalette(histogram, wuPalette(histogram, count), kRefinePasses, threads);
     return refinePaletteOnPixels(picture, std::move(palette), threads);
 }
 

@@ -62,20 +62,37 @@ public:
         , m_stride(m_side + 1)
         , m_table(std::size_t(m_stride) * m_stride * m_stride)
     {
-        for (int r = 1; r <= m_side; ++r) {
-            std::vector<Moments> area(static_cast<std::size_t>(m_stride));
-            for (int g = 1; g <= m_side; ++g) {
-                Moments line;
-                for (int b = 1; b <= m_side; ++b) {
-                    const ColourCell &cell = histogram.cells[histogram.cellIndex(r - 1, g - 1, b - 1)];
-                    line +=
+        for (int r = 0; r < m_side; ++r)
+            for (int g = 0; g < m_side; ++g)
+                for (int b = 0; b < m_side; ++b) {
+                    const ColourCell &cell = histogram.cells[histogram.cellIndex(r, g, b)];
+                    at(r + 1, g + 1, b + 1) =
                         Moments{std::int64_t(cell.count), std::int64_t(cell.sumR), std::int64_t(cell.sumG),
                                 std::int64_t(cell.sumB), double(cell.sumSquares)};
-                    area[std::size_t(b)] += line;
-                    at(r, g, b) = at(r - 1, g, b) + area[std::size_t(b)];
                 }
-            }
+        accumulate();
+    }
+
+    // Counts the pixels straight into the table, on the grid of kWuHistogramBits: no histogram
+    // is built, which saves its memory (10 MiB) and a pass over it.
+    explicit CumulativeMoments(const Picture &rgb24)
+        : m_side(1 << kWuHistogramBits)
+        , m_stride(m_side + 1)
+        , m_table(std::size_t(m_stride) * m_stride * m_stride)
+    {
+        constexpr int shift = 8 - kWuHistogramBits;
+        const std::uint8_t *p = rgb24.pixels.data();
+        const std::uint8_t *end = p + rgb24.pixels.size();
+        for (; p != end; p += 3) {
+            const int r = p[0], g = p[1], b = p[2];
+            Moments &cell = at((r >> shift) + 1, (g >> shift) + 1, (b >> shift) + 1);
+            ++cell.w;
+            cell.r += r;
+            cell.g += g;
+            cell.b += b;
+            cell.m2 += double(r * r + g * g + b * b);
         }
+        accumulate();
     }
 
     int side() const { return m_side; }
@@ -96,6 +113,23 @@ public:
     }
 
 private:
+    // Turns each cell's own moments into those of the box from the origin up to the cell, in
+    // place: each cell is read before it is overwritten, and the cells it adds to are done.
+    void accumulate()
+    {
+        for (int r = 1; r <= m_side; ++r) {
+            std::vector<Moments> area(static_cast<std::size_t>(m_stride));
+            for (int g = 1; g <= m_side; ++g) {
+                Moments line;
+                for (int b = 1; b <= m_side; ++b) {
+                    line += at(r, g, b);
+                    area[std::size_t(b)] += line;
+                    at(r, g, b) = at(r - 1, g, b) + area[std::size_t(b)];
+                }
+            }
+        }
+    }
+
     Moments &at(int r, int g, int b) { return m_table[(std::size_t(r) * m_stride + g) * m_stride + b]; }
     const Moments &at(int r, int g, int b) const
     {
@@ -158,12 +192,10 @@ void requireColourCount(int colours)
                        std::to_string(colours) + " palette entries asked for, 1 to 256 allowed");
 }
 
-} // namespace
-
-Palette wuPalette(const ColourHistogram &histogram, int colours)
+// Wu's cut: the box of the largest error cut where it lowers the error most, until there are
+// `colours` boxes or none can be cut; each box's mean is an entry.
+Palette cutIntoBoxes(const CumulativeMoments &moments, int colours)
 {
-    requireColourCount(colours);
-    const CumulativeMoments moments(histogram);
     const int side = moments.side();
 
     std::vector<Box> boxes;
@@ -204,12 +236,20 @@ Palette wuPalette(const ColourHistogram &histogram, int colours)
     return palette;
 }
 
+} // namespace
+
+Palette wuPalette(const ColourHistogram &histogram, int colours)
+{
+    requireColourCount(colours);
+    return cutIntoBoxes(CumulativeMoments(histogram), colours);
+}
+
 Palette wuPalette(const Picture &rgb24, int colours)
 {
     requireColourCount(colours);
     if (std::optional<Palette> exact = distinctColours(rgb24, std::size_t(colours)))
         return std::move(*exact);
-    return wuPalette(buildColourHistogram(rgb24, kWuHistogramBits), colours);
+    return cutIntoBoxes(CumulativeMoments(rgb24), colours);
 }
 
 } // namespace orvell::kit
