@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -104,28 +105,25 @@ void pauseProcessor()
 
 class RowProgress {
 public:
-    // Blocks until more than `entry` entries are finished; returns how many are. The row above is
-    // most often a publication or two ahead, far less than going to sleep and being woken costs,
-    // so the wait spins a while before it sleeps.
+    // Waits until more than `entry` entries are finished; returns how many are. The row above is
+    // most often a publication or two ahead, so the wait spins; a row whose thread was set aside
+    // by the system can keep it waiting longer, and then the wait gives its processor to whatever
+    // else would run. It never sleeps: waking a sleeping thread for each publication cost more
+    // than the diffusion itself.
     int waitPast(int entry) const
     {
         constexpr int kSpins = 4096;
         int finished = m_finished.load(std::memory_order_acquire);
-        for (int spin = 0; finished <= entry && spin < kSpins; ++spin) {
-            pauseProcessor();
-            finished = m_finished.load(std::memory_order_acquire);
-        }
-        while (finished <= entry) {
-            m_finished.wait(finished, std::memory_order_acquire);
+        for (int spin = 0; finished <= entry; ++spin) {
+            if (spin < kSpins)
+                pauseProcessor();
+            else
+                std::this_thread::yield();
             finished = m_finished.load(std::memory_order_acquire);
         }
         return finished;
     }
-    void publish(int finished)
-    {
-        m_finished.store(finished, std::memory_order_release);
-        m_finished.notify_all();
-    }
+    void publish(int finished) { m_finished.store(finished, std::memory_order_release); }
 
 private:
     std::atomic<int> m_finished{0};
@@ -179,7 +177,11 @@ void diffuse(const Picture &in, Picture &out, int limit, int threads, const Quan
              const Store &store)
 {
     constexpr int kLeastWidthToShare = 4 * kPublishEvery;
-    const int parts = in.width >= kLeastWidthToShare ? std::clamp(threads, 1, in.height) : 1;
+    // Past about eight rows at once the rows mostly wait on one another, and every thread more is
+    // one more the system can set aside in the middle of a row, which holds up every row below.
+    constexpr int kMostRowsAtOnce = 8;
+    const int parts =
+        in.width >= kLeastWidthToShare ? std::clamp(std::min(threads, kMostRowsAtOnce), 1, in.height) : 1;
     const std::size_t paddedWidth = std::size_t(in.width) + 2;
     const auto ringRows = std::size_t(parts) + 1;
     std::vector<Error> ring(ringRows * paddedWidth * 3);
