@@ -25,12 +25,16 @@ constexpr int kRefinePasses = 3;
 // The picture's own colours when it has no more than count of them, else Wu's cut; for plain
 // mapping refined over the histogram and then once over the pixels (0.05 to 0.4 dB at 236
 // colours on the test photos). Refining draws the entries in to the means of the pixels each
-// one shows plainly, where dithering mixes the colours between entries and shows a picture best
-// from the wider cut: 0.36 dB better after a blur at 236 colours, the same at 16.
+// one shows plainly, and a fine grid lets the cut follow the densest colours closely, where
+// dithering mixes the colours between entries and shows a picture best from a wider cut: Wu's
+// cut on the 5-bit grid as it stands, 0.7 dB better after a blur at 236 colours than the refined
+// palette (0.1 dB worse at 16), in a fifth of the time.
+constexpr int kDitheredPaletteBits = 5;
+
 Palette reducedPalette(const Picture &picture, int count, bool dither, int threads)
 {
     if (dither)
-        return wuPalette(picture, count);
+        return wuPalette(picture, count, kDitheredPaletteBits);
     if (std::optional<Palette> exact = distinctColours(picture, std::size_t(count)))
         return std::move(*exact);
     const ColourHistogram histogram = buildColourHistogram(picture, kWuHistogramBits);

@@ -23,7 +23,7 @@ struct Moments {
     std::int64_t r = 0;
     std::int64_t g = 0;
     std::int64_t b = 0;
-    double m2 = 0.0;
+    std::int64_t m2 = 0; // exact: at most 3 × 255² × 2^28 for the largest picture
 
     Moments &operator+=(const Moments &o)
     {
@@ -68,19 +68,19 @@ public:
                     const ColourCell &cell = histogram.cells[histogram.cellIndex(r, g, b)];
                     at(r + 1, g + 1, b + 1) =
                         Moments{std::int64_t(cell.count), std::int64_t(cell.sumR), std::int64_t(cell.sumG),
-                                std::int64_t(cell.sumB), double(cell.sumSquares)};
+                                std::int64_t(cell.sumB), std::int64_t(cell.sumSquares)};
                 }
         accumulate();
     }
 
-    // Counts the pixels straight into the table, on the grid of kWuHistogramBits: no histogram
-    // is built, which saves its memory (10 MiB) and a pass over it.
-    explicit CumulativeMoments(const Picture &rgb24)
-        : m_side(1 << kWuHistogramBits)
+    // Counts the pixels straight into the table, on a grid of 2^bits levels a channel: no
+    // histogram is built, which saves its memory and a pass over it.
+    CumulativeMoments(const Picture &rgb24, int bits)
+        : m_side(1 << bits)
         , m_stride(m_side + 1)
         , m_table(std::size_t(m_stride) * m_stride * m_stride)
     {
-        constexpr int shift = 8 - kWuHistogramBits;
+        const int shift = 8 - bits;
         const std::uint8_t *p = rgb24.pixels.data();
         const std::uint8_t *end = p + rgb24.pixels.size();
         for (; p != end; p += 3) {
@@ -90,7 +90,7 @@ public:
             cell.r += r;
             cell.g += g;
             cell.b += b;
-            cell.m2 += double(r * r + g * g + b * b);
+            cell.m2 += r * r + g * g + b * b;
         }
         accumulate();
     }
@@ -104,12 +104,20 @@ public:
                at(x.lo[0], x.lo[1], x.hi[2]) - at(x.lo[0], x.lo[1], x.lo[2]);
     }
 
-    // The moments of the part of the box with its axis coordinate at most position.
-    Moments lowerPart(const Box &x, int axis, int position) const
+    // The moments from the origin up to the box's face at `position` on the axis, over the box's
+    // extent on the other two axes: the part of the box at most `position` on the axis is the
+    // face there less the face at its lower bound, four look-ups each rather than eight.
+    Moments face(const Box &x, int axis, int position) const
     {
-        Box part = x;
-        part.hi[std::size_t(axis)] = position;
-        return volume(part);
+        const auto u = std::size_t((axis + 1) % 3), v = std::size_t((axis + 2) % 3);
+        const auto corner = [&](bool highU, bool highV) {
+            std::array<int, 3> c{};
+            c[std::size_t(axis)] = position;
+            c[u] = highU ? x.hi[u] : x.lo[u];
+            c[v] = highV ? x.hi[v] : x.lo[v];
+            return at(c[0], c[1], c[2]);
+        };
+        return corner(true, true) - corner(true, false) - corner(false, true) + corner(false, false);
     }
 
 private:
@@ -151,7 +159,7 @@ double squaredSumOverWeight(const Moments &m)
 double boxError(const CumulativeMoments &moments, const Box &box)
 {
     const Moments m = moments.volume(box);
-    return m.w == 0 ? 0.0 : m.m2 - squaredSumOverWeight(m);
+    return m.w == 0 ? 0.0 : double(m.m2) - squaredSumOverWeight(m);
 }
 
 struct Cut {
@@ -167,8 +175,9 @@ Cut bestCut(const CumulativeMoments &moments, const Box &box)
     Cut best;
     for (int axis = 0; axis < 3; ++axis) {
         const std::size_t a = std::size_t(axis);
+        const Moments bottom = moments.face(box, axis, box.lo[a]);
         for (int position = box.lo[a] + 1; position < box.hi[a]; ++position) {
-            const Moments lower = moments.lowerPart(box, axis, position);
+            const Moments lower = moments.face(box, axis, position) - bottom;
             const Moments upper = whole - lower;
             if (lower.w == 0 || upper.w == 0)
                 continue;
@@ -244,12 +253,15 @@ Palette wuPalette(const ColourHistogram &histogram, int colours)
     return cutIntoBoxes(CumulativeMoments(histogram), colours);
 }
 
-Palette wuPalette(const Picture &rgb24, int colours)
+Palette wuPalette(const Picture &rgb24, int colours, int bitsPerChannel)
 {
     requireColourCount(colours);
+    if (bitsPerChannel != 5 && bitsPerChannel != 6)
+        throw KitError(KitErrorCode::InternalError,
+                       "Wu's grid of " + std::to_string(bitsPerChannel) + " bits a channel");
     if (std::optional<Palette> exact = distinctColours(rgb24, std::size_t(colours)))
         return std::move(*exact);
-    return cutIntoBoxes(CumulativeMoments(rgb24), colours);
+    return cutIntoBoxes(CumulativeMoments(rgb24, bitsPerChannel), colours);
 }
 
 } // namespace orvell::kit

@@ -9,11 +9,12 @@ namespace orvell::kit {
 /// small.
 inline constexpr int kWuHistogramBits = 6;
 
-/// A palette of at most colours (1..256) entries for a 24-bit picture by Wu's variance-minimising cut.
+/// A palette of at most colours (1..256) entries for a 24-bit picture by Wu's variance-minimising
+/// cut of its colours counted on a grid of 2^bitsPerChannel (5 or 6) levels a channel.
 ///
 /// A picture with no more distinct colours than asked gets exactly its own colours, in ascending
 /// RGB order. An empty picture gets an empty palette.
-[[nodiscard]] Palette wuPalette(const Picture &rgb24, int colours);
+[[nodiscard]] Palette wuPalette(const Picture &rgb24, int colours, int bitsPerChannel = kWuHistogramBits);
 
 /// Wu's cut of a histogram into at most colours (1..256) boxes, each entry being its box's mean colour.
 ///
