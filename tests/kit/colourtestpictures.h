@@ -83,6 +83,28 @@ inline double psnr(const Picture &a, const Picture &b)
     return mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
+/// PSNR after a 3 × 3 box blur of both pictures, over the pixels the box fits: how close a
+/// dithered picture looks from a little way off.
+inline double blurredPsnr(const Picture &a, const Picture &b)
+{
+    double sum = 0;
+    for (int y = 1; y + 1 < a.height; ++y)
+        for (int x = 1; x + 1 < a.width; ++x) {
+            int d[3] = {0, 0, 0};
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const Rgb p = a.colourAt(x + dx, y + dy), q = b.colourAt(x + dx, y + dy);
+                    d[0] += p.r - q.r;
+                    d[1] += p.g - q.g;
+                    d[2] += p.b - q.b;
+                }
+            for (const int v : d)
+                sum += double(v) * v / 81.0;
+        }
+    const double mse = sum / (3.0 * double(a.width - 2) * double(a.height - 2));
+    return mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
 /// A palette of the given size whose entries are spread over the whole colour cube.
 inline Palette spreadPalette(int entries)
 {

@@ -199,6 +199,29 @@ TEST(ReduceColours, EveryPhotoKeepsItsPsnrFloor)
     }
 }
 
+TEST(ReduceColours, EveryPhotoDitheredKeepsItsBlurredPsnrFloor)
+{
+    // What the kit reaches after a 3 × 3 blur, less 0.1 dB: dithering is judged from a distance.
+    struct Case {
+        const char *photo;
+        double floor236;
+        double floor16;
+    };
+    const Case cases[] = {
+        {"DarkestHour-1280x800.jpg", 54.58, 43.01},  {"EveningGlow-1280x800.jpg", 42.15, 30.09},
+        {"FallenLeaf-1280x800.jpg", 43.84, 31.57},   {"Kite-1280x800.jpg", 51.37, 37.82},
+        {"OneStandsOut-1280x800.jpg", 48.12, 36.06}, {"Path-1280x800.jpg", 50.48, 38.15},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.photo);
+        const Picture photo = decodePicture(orvell::test::testData(QStringLiteral("photos/") + c.photo));
+        const double at236 = test::blurredPsnr(photo, reduceColours(photo, 236, true));
+        const double at16 = test::blurredPsnr(photo, reduceColours(photo, 16, true));
+        EXPECT_GT(at236, c.floor236);
+        EXPECT_GT(at16, c.floor16);
+    }
+}
+
 TEST(ReduceColours, TwoColoursFromAPhotoAreTwoDistinctUsedEntries)
 {
     const Picture photo = decodePicture(orvell::test::testData("photos/Path-1280x800.jpg"));
