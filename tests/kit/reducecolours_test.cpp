@@ -147,7 +147,7 @@ TEST(ReduceColours, TinyPicturesKeepTheirSize)
 
 TEST(ReduceColours, PhotoKeepsAPsnrFloor)
 {
-    // Kite, 1280×800: about 44.9 dB plain and 40.1 dB dithered at 236 colours, against 42.6 and
+    // Kite, 1280×800: about 45.1 dB plain and 40.3 dB dithered at 236 colours, against 42.6 and
     // 34.7 dB for GraphicsMagick's quantiser. The floors leave about a decibel of room.
     const Picture photo = decodePicture(orvell::test::testData("photos/Kite-1280x800.jpg"));
     ASSERT_EQ(photo.bitsPerPixel, 24);
