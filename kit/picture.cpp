@@ -9,6 +9,8 @@ Picture makeTrueColour(int width, int height, Rgb fill)
     picture.height = height;
     picture.bitsPerPixel = 24;
     picture.pixels.resize(picture.pixelCount() * 3);
+    if (fill == Rgb{}) // black already, as decoders that fill every pixel ask for it
+        return picture;
     for (std::size_t i = 0; i < picture.pixels.size(); i += 3) {
         picture.pixels[i] = fill.r;
         picture.pixels[i + 1] = fill.g;
