@@ -1,6 +1,8 @@
 #include "magickloader.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include <dlfcn.h>
@@ -9,10 +11,22 @@ namespace orvell::kit {
 
 namespace {
 
+// The module lies in lib/orvell beside the running program's folder, installed or built; found
+// from the program's own path, neither the working folder nor the environment can change what
+// is loaded.
+std::string modulePath()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        throw KitError(KitErrorCode::InternalError, "cannot find the program's own folder: " + error.message());
+    return (program.parent_path() / ORVELL_MODULE_FROM_PROGRAM / kMagickModuleFile).string();
+}
+
 // Never unloaded: GraphicsMagick keeps its state for the rest of the process.
 const MagickModule *loadModule()
 {
-    void *handle = dlopen(kMagickModuleFile, RTLD_NOW | RTLD_LOCAL);
+    void *handle = dlopen(modulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         throw KitError(KitErrorCode::InternalError,
                        std::string("cannot load the GraphicsMagick codecs: ") + dlerror());

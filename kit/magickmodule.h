@@ -32,8 +32,8 @@ struct MagickModule {
                             std::vector<std::uint8_t> &bytes);
 };
 
-/// The module's file, found on the program's library path like any library of its own, and the
-/// function in it that returns its codecs.
+/// The module's file, in lib/orvell beside the program's folder, and the function in it that
+/// returns its codecs.
 inline constexpr char kMagickModuleFile[] = "orvell-magick.so";
 inline constexpr char kMagickModuleEntry[] = "orvellMagickModule";
 using MagickModuleEntry = const MagickModule *();
