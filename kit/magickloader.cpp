@@ -19,7 +19,8 @@ std::string modulePath()
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
-        throw KitError(KitErrorCode::InternalError, "cannot find the program's own folder: " + error.message());
+        throw KitError(KitErrorCode::InternalError,
+                       "cannot find the program's own folder: " + error.message());
     return (program.parent_path() / ORVELL_MODULE_FROM_PROGRAM / kMagickModuleFile).string();
 }
 

@@ -1,6 +1,7 @@
 // `cmake --install` into a temporary prefix, then the installed programs started from there.
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -67,6 +68,23 @@ TEST_F(InstallTest, OrvellBatchRendersFromThePrefix)
                                 {"--grey", "--dest", path("out"), testData("images/bmp/pal8.bmp")});
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_TRUE(QFileInfo::exists(path("out/pal8.BMP")));
+}
+
+TEST_F(InstallTest, WithoutItsCodecModuleJpegToBmpRunsAndOtherFormatsFailAsKitErrors)
+{
+    // The program alone, away from the lib/orvell it looks for the GraphicsMagick module in.
+    QDir(m_dir.path()).mkpath("alone/bin");
+    QDir(m_dir.path()).mkdir("out");
+    const QString program = path("alone/bin/orvell-batch");
+    ASSERT_TRUE(QFile::copy(installed("bin/orvell-batch"), program));
+    const ToolRun jpeg =
+        runTool(program, {"--grey", "--dest", path("out"), testData("photos/Kite-1280x800.jpg")});
+    EXPECT_EQ(jpeg.exitCode, 0) << jpeg.output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path("out/Kite-1280x800.BMP")));
+    const ToolRun bmp = runTool(program, {"--grey", "--dest", path("out"), testData("images/bmp/pal8.bmp")});
+    EXPECT_TRUE(bmp.output.contains("ERROR: Internal imaging error: cannot load the GraphicsMagick codecs"))
+        << bmp.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("out/pal8.BMP")));
 }
 
 TEST_F(InstallTest, InstalledHelpFileIsFoundAndOpensAtATopic)
