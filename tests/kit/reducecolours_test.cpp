@@ -176,49 +176,31 @@ TEST(ReduceColours, PhotoLikePictureKeepsAPsnrFloor)
     }
 }
 
-TEST(ReduceColours, EveryPhotoKeepsItsPsnrFloor)
+TEST(ReduceColours, EveryPhotoKeepsItsPsnrFloors)
 {
-    // What the kit reaches, less 0.1 dB: a regression of the quantiser fails here. pngquant --nofs
-    // gives 49.40, 35.96, 37.41, 44.49, 39.40, 40.83 dB at 236 and 38.90, 25.93, 28.25, 33.25,
-    // 31.39, 32.26 dB at 16 colours on the same photos.
+    // What the kit reaches, less 0.1 dB, so that a regression of the quantiser fails here: plain
+    // PSNR without dithering, and PSNR after a 3 × 3 blur with dithering, which is judged from a
+    // distance. pngquant --nofs gives 49.40, 35.96, 37.41, 44.49, 39.40, 40.83 dB at 236 and
+    // 38.90, 25.93, 28.25, 33.25, 31.39, 32.26 dB at 16 colours on the same photos.
     struct Case {
         const char *photo;
-        double floor236;
-        double floor16;
+        double plain236, plain16, dithered236, dithered16;
     };
     const Case cases[] = {
-        {"DarkestHour-1280x800.jpg", 49.08, 39.05},  {"EveningGlow-1280x800.jpg", 35.84, 25.97},
-        {"FallenLeaf-1280x800.jpg", 37.44, 28.04},   {"Kite-1280x800.jpg", 44.96, 33.66},
-        {"OneStandsOut-1280x800.jpg", 39.45, 31.66}, {"Path-1280x800.jpg", 41.00, 32.74},
+        {"DarkestHour-1280x800.jpg", 49.08, 39.05, 54.58, 43.01},
+        {"EveningGlow-1280x800.jpg", 35.84, 25.97, 42.15, 30.09},
+        {"FallenLeaf-1280x800.jpg", 37.44, 28.04, 43.84, 31.57},
+        {"Kite-1280x800.jpg", 44.96, 33.66, 51.37, 37.82},
+        {"OneStandsOut-1280x800.jpg", 39.45, 31.66, 48.12, 36.06},
+        {"Path-1280x800.jpg", 41.00, 32.74, 50.48, 38.15},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.photo);
         const Picture photo = decodePicture(orvell::test::testData(QStringLiteral("photos/") + c.photo));
-        EXPECT_GT(test::psnr(photo, reduceColours(photo, 236, false)), c.floor236);
-        EXPECT_GT(test::psnr(photo, reduceColours(photo, 16, false)), c.floor16);
-    }
-}
-
-TEST(ReduceColours, EveryPhotoDitheredKeepsItsBlurredPsnrFloor)
-{
-    // What the kit reaches after a 3 × 3 blur, less 0.1 dB: dithering is judged from a distance.
-    struct Case {
-        const char *photo;
-        double floor236;
-        double floor16;
-    };
-    const Case cases[] = {
-        {"DarkestHour-1280x800.jpg", 54.58, 43.01},  {"EveningGlow-1280x800.jpg", 42.15, 30.09},
-        {"FallenLeaf-1280x800.jpg", 43.84, 31.57},   {"Kite-1280x800.jpg", 51.37, 37.82},
-        {"OneStandsOut-1280x800.jpg", 48.12, 36.06}, {"Path-1280x800.jpg", 50.48, 38.15},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.photo);
-        const Picture photo = decodePicture(orvell::test::testData(QStringLiteral("photos/") + c.photo));
-        const double at236 = test::blurredPsnr(photo, reduceColours(photo, 236, true));
-        const double at16 = test::blurredPsnr(photo, reduceColours(photo, 16, true));
-        EXPECT_GT(at236, c.floor236);
-        EXPECT_GT(at16, c.floor16);
+        EXPECT_GT(test::psnr(photo, reduceColours(photo, 236, false)), c.plain236);
+        EXPECT_GT(test::psnr(photo, reduceColours(photo, 16, false)), c.plain16);
+        EXPECT_GT(test::blurredPsnr(photo, reduceColours(photo, 236, true)), c.dithered236);
+        EXPECT_GT(test::blurredPsnr(photo, reduceColours(photo, 16, true)), c.dithered16);
     }
 }
 
