@@ -18,8 +18,8 @@ namespace orvell::kit {
 /// colour with each of them. A cell takes its entries from those of its parent cell on the grid of
 /// one bit less a channel, down to a 2-bit grid that takes them from the palette, so each step
 /// sifts a short list. Where a palette is dense, as a photo's is around the photo's own colours, a
-/// cell can hold eight or more entries; such a cell is split into its eight cells of the 6-bit
-/// grid, which hold two or three. The 5-bit grid (768 KiB with the heads of its cells) stays in
+/// cell can hold more than four entries (eight on average there); such a cell is split into its
+/// eight cells of the 6-bit grid, which mostly hold three or four. The 5-bit grid (768 KiB with the heads of its cells) stays in
 /// the processor's cache and fills whole in a few milliseconds, where a whole 6-bit one left
 /// dithering to spend most of its time filling the cells its errors reach.
 /// indexOf fills lazily and so is not for several threads at once; after a prefill the threads
