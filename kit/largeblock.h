@@ -8,10 +8,10 @@
 
 namespace orvell::kit {
 
-/// An allocator for the kit's large working tables (a histogram, Wu's moments: about 10 MiB each
-/// for a picture of any size). A table is fresh memory each time, and the system maps fresh
-/// memory a 4 KiB page at a time, each a fault; asked to back such a table with 2 MiB pages, it
-/// faults a five-hundredth as often, which on a virtual machine saves milliseconds a table.
+/// An allocator for the kit's large working tables (a histogram, Wu's moments: 1.4 to 11 MiB
+/// each, whatever the picture's size). A table is fresh memory each time, and the system maps
+/// fresh memory a 4 KiB page at a time, each a fault; asked to back such a table with 2 MiB pages,
+/// it faults a five-hundredth as often, which on a virtual machine saves milliseconds a table.
 template <typename T> struct LargeBlockAllocator {
     using value_type = T;
 
