@@ -24,6 +24,8 @@ template <typename Work> MagickOutcome outcomeOf(Work work)
         return {true, KitErrorCode::OutOfMemory, {}};
     } catch (const std::exception &error) {
         return {true, KitErrorCode::InternalError, error.what()};
+    } catch (...) {
+        return {true, KitErrorCode::InternalError, "an unknown failure in GraphicsMagick"};
     }
 }
 
