@@ -22,20 +22,13 @@ struct Job {
 // under the lock, whoever comes first.
 class WorkerPool {
 public:
+    // Kept to the end of the process and never destroyed: its threads, idle whenever no kernel
+    // runs, end with the process. Waking and joining each of them at exit took about 5 ms, more
+    // than a kernel on a small picture.
     static WorkerPool &instance()
     {
-        static WorkerPool pool;
-        return pool;
-    }
-
-    ~WorkerPool()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_all();
-        m_workers.clear(); // joins
+        static WorkerPool *const pool = new WorkerPool;
+        return *pool;
     }
 
     void run(Job &job)
@@ -84,9 +77,7 @@ private:
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [&] { return m_stopping || !m_jobs.empty(); });
-            if (m_stopping)
-                return;
+            m_wake.wait(lock, [&] { return !m_jobs.empty(); });
             runNextPart(*m_jobs.front(), lock);
         }
     }
@@ -95,8 +86,7 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::deque<Job *> m_jobs; // those with parts still to claim
-    bool m_stopping = false;
-    std::vector<std::jthread> m_workers; // last, so they stop before the rest goes
+    std::vector<std::thread> m_workers;
 };
 
 } // namespace
