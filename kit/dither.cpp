@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -207,26 +209,48 @@ void diffuse(const Picture &in, Picture &out, int limit, int threads, const Quan
 
 } // namespace
 
+namespace {
+
+// The colour search for the palette filled whole. A batch remapped to one palette asks for the
+// same search picture after picture, so the last one filled is kept for the next; what it holds
+// does not depend on the threads that filled it.
+std::shared_ptr<const NearestColour> filledSearch(const Palette &palette, int threads)
+{
+    static std::mutex mutex;
+    static Palette lastPalette;
+    static std::shared_ptr<const NearestColour> last;
+    const std::lock_guard lock(mutex);
+    if (!last || lastPalette != palette) {
+        auto search = std::make_shared<NearestColour>(palette);
+        search->prefillAll(threads);
+        last = std::move(search);
+        lastPalette = palette;
+    }
+    return last;
+}
+
+} // namespace
+
 Picture ditherToPalette(const Picture &rgb24, const Palette &palette, int threads)
 {
     requireTrueColour(rgb24, "dithering");
     Picture out = paletteTarget(rgb24, palette);
     if (rgb24.pixelCount() == 0)
         return out;
-    NearestColour nearest(palette);
     const int limit = errorLimit(palette);
     const auto store = [&](const std::uint32_t *entries, std::uint8_t *indices) {
         std::transform(entries, entries + rgb24.width, indices, NearestColour::indexIn);
     };
     // A small picture fills the few cells it reaches as it goes, on one thread.
     if (!NearestColour::worthPrefilling(rgb24.pixelCount())) {
+        NearestColour nearest(palette);
         diffuse(
             rgb24, out, limit, 1, [&](Rgb wanted) { return nearest.entryOf(wanted); }, store);
         return out;
     }
-    nearest.prefillAll(threads);
+    const std::shared_ptr<const NearestColour> nearest = filledSearch(palette, threads);
     diffuse(
-        rgb24, out, limit, threads, [&](Rgb wanted) { return nearest.filledEntryOf(wanted); }, store);
+        rgb24, out, limit, threads, [&](Rgb wanted) { return nearest->filledEntryOf(wanted); }, store);
     return out;
 }
 

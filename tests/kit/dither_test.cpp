@@ -105,6 +105,23 @@ TEST(Dither, SameBytesWhateverTheThreadCountAndOnEveryRun)
     }
 }
 
+TEST(Dither, EachPaletteGivesItsOwnResultWhenPalettesAlternate)
+{
+    // Large enough (48 000 pixels) for the filled search, which a run keeps for its next picture.
+    const Picture picture = test::photoLike(240, 200, 5);
+    const Palette first = test::spreadPalette(236);
+    Palette second = first;
+    second.resize(16);
+    const Picture firstAlone = ditherToPalette(picture, first, 1);
+    const Picture secondAlone = ditherToPalette(picture, second, 1);
+    EXPECT_NE(firstAlone.pixels, secondAlone.pixels);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(ditherToPalette(picture, second).pixels, secondAlone.pixels);
+        EXPECT_EQ(ditherToPalette(picture, first).pixels, firstAlone.pixels);
+    }
+}
+
 TEST(Dither, PictureInPaletteColoursComesThroughUnchanged)
 {
     const Palette palette{{0, 0, 0}, {255, 255, 255}, {12, 200, 99}, {13, 200, 99}};
