@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "enginefixture.h"
-#include "kit/imk.h"
+#include "kit/codec.h"
 #include "kit/picbuf.h"
 #include "settings/batchsettings.h"
 #include "support/runwatch.h"
@@ -27,12 +27,6 @@ using platform::MessageRecord;
 
 using test::clickAbortAtNextOpening;
 using test::openAbortButton;
-
-kit::Picture loadBack(const QString &path)
-{
-    const kit::PictureRef picture(kit::imkLoad(path, 0, 0));
-    return picture.picture();
-}
 
 class BatchRunTest : public test::EngineTest {
 protected:
@@ -62,10 +56,10 @@ TEST_F(BatchRunTest, NopStoresEveryPictureUnchanged)
     EXPECT_EQ(log[0], "NOP Process selected");
     EXPECT_EQ(log[1], "3 to Store");
     EXPECT_EQ(entries("out"), (QStringList{"A.TGA", "B.TGA", "C.TGA"}));
-    const kit::Picture a = loadBack(path("out/A.TGA"));
+    const kit::Picture a = kit::decodePicture(path("out/A.TGA"));
     EXPECT_EQ(a.bitsPerPixel, 8) << "no colour work: the palette picture stays palettised";
-    EXPECT_EQ(a.palette, loadBack(path("A.BMP")).palette);
-    EXPECT_EQ(loadBack(path("out/B.TGA")).pixels, loadBack(path("B.BMP")).pixels);
+    EXPECT_EQ(a.palette, kit::decodePicture(path("A.BMP")).palette);
+    EXPECT_EQ(kit::decodePicture(path("out/B.TGA")).pixels, kit::decodePicture(path("B.BMP")).pixels);
     EXPECT_FALSE(log.join('\n').contains("Rendering"));
 }
 
@@ -84,9 +78,18 @@ TEST_F(BatchRunTest, TwoPictureLogLineByLine)
     const QStringList log = logLines();
     ASSERT_EQ(log.size(), 14);
     const QStringList expectedStart{
-        "2 pictures to process.", "\r", "Loading A.BMP", "A.BMP Loaded.", "Converting to true color...",
-        "Rendering to 236 colors...", "Saving VRN00000.BMP", "\r", "Loading B.BMP", "B.BMP Loaded.",
-        "Rendering to 236 colors...", "Saving VRN00001.BMP",
+        "2 pictures to process.",
+        "\r",
+        "Loading A.BMP",
+        "A.BMP Loaded.",
+        "Converting to true color...",
+        "Rendering to 236 colors...",
+        "Saving VRN00000.BMP",
+        "\r",
+        "Loading B.BMP",
+        "B.BMP Loaded.",
+        "Rendering to 236 colors...",
+        "Saving VRN00001.BMP",
     };
     EXPECT_EQ(log.mid(0, expectedStart.size()), expectedStart);
     EXPECT_TRUE(log[12].startsWith("Processing completed: "));
@@ -156,7 +159,8 @@ TEST_F(BatchRunTest, UnreadablePictureIsReportedAndTheRunGoesOn)
         if (halt) {
             ASSERT_FALSE(m_boxes.empty());
             for (const MessageRecord &box : m_boxes)
-                EXPECT_EQ(box, (MessageRecord{"ERROR LOADING: BAD.BMP", MessageIcon::Exclamation, "FILE I/O ERROR:"}));
+                EXPECT_EQ(box, (MessageRecord{"ERROR LOADING: BAD.BMP", MessageIcon::Exclamation,
+                                              "FILE I/O ERROR:"}));
         } else {
             EXPECT_TRUE(m_boxes.empty());
         }
@@ -173,7 +177,8 @@ TEST_F(BatchRunTest, MissingDestinationGivesAnErrorPerPicture)
     BatchRun();
     EXPECT_EQ(logLines().filter(QRegularExpression("^ERROR: Destination folder not found")).size(), 1);
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0], (MessageRecord{"ERROR SAVING: B.BMP", MessageIcon::Exclamation, "FILE I/O ERROR:"}));
+    EXPECT_EQ(m_boxes[0],
+              (MessageRecord{"ERROR SAVING: B.BMP", MessageIcon::Exclamation, "FILE I/O ERROR:"}));
     EXPECT_EQ(logLines().last(), "Ready...");
 }
 
@@ -295,7 +300,8 @@ TEST_F(BatchRunTest, StoreOverALaterSourceIsRefused)
     EXPECT_TRUE(logLines().contains("ERROR: Not saved: A.BMP is a source picture still to be rendered"));
     ASSERT_TRUE(bytesWhenItsTurnCame);
     EXPECT_EQ(*bytesWhenItsTurnCame, original);
-    EXPECT_EQ(loadBack(bmp).palette, loadBack(path("A.BMP")).palette) << "rendered in place in its own turn";
+    EXPECT_EQ(kit::decodePicture(bmp).palette, kit::decodePicture(path("A.BMP")).palette)
+        << "rendered in place in its own turn";
 }
 
 TEST_F(BatchRunTest, HostileNamesAreReadAndStoredAsThemselves)
@@ -322,7 +328,8 @@ TEST_F(BatchRunTest, HostileNamesAreReadAndStoredAsThemselves)
     QStringList stored{"|touch x.BMP", "msl:a.BMP", "x[5].BMP", "*.BMP"};
     stored.sort();
     EXPECT_EQ(entries("out"), stored);
-    EXPECT_EQ(loadBack(path("out/x[5].BMP")).pixels, loadBack(test::testData("images/bmp/pal8.bmp")).pixels);
+    EXPECT_EQ(kit::decodePicture(path("out/x[5].BMP")).pixels,
+              kit::decodePicture(test::testData("images/bmp/pal8.bmp")).pixels);
     QStringList inFolder = names + QStringList{"out", "session.log"};
     inFolder.sort();
     EXPECT_EQ(entries(), inFolder) << "no file made by a command";

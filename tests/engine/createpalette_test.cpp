@@ -19,7 +19,7 @@
 #include "engine/batchrun.h"
 #include "engine/pickers.h"
 #include "enginefixture.h"
-#include "kit/imk.h"
+#include "kit/codec.h"
 #include "kit/picbuf.h"
 #include "settings/batchsettings.h"
 #include "support/modaldriver.h"
@@ -36,12 +36,6 @@ using test::clickCancel;
 
 using test::clickAbortAtNextOpening;
 using test::openAbortButton;
-
-kit::Picture loadBack(const QString &path)
-{
-    const kit::PictureRef picture(kit::imkLoad(path, 0, 0));
-    return picture.picture();
-}
 
 class CreatePaletteTest : public test::EngineTest {
 protected:
@@ -362,7 +356,7 @@ TEST_P(PaletteFormatTest, PaletteFileCarriesTheReducedPaletteIntoAToPaletteRun)
     s.RenderMode = 2;
     pick({addPicture("images/jpg/hopper.jpg", "PHOTO.JPG")});
     BatchRun();
-    const kit::Picture out = loadBack(path("out/PHOTO.BMP"));
+    const kit::Picture out = kit::decodePicture(path("out/PHOTO.BMP"));
     std::set<std::tuple<int, int, int>> allowed;
     for (const kit::Rgb &entry : reduced)
         allowed.insert({entry.r, entry.g, entry.b});

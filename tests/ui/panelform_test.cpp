@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QStyleOptionGroupBox>
 #include <QTest>
 
 #include "kit/picbuf.h"
@@ -118,15 +117,6 @@ int advance(const QWidget *control, const QString &text)
     return control->fontMetrics().horizontalAdvance(text);
 }
 
-QRect frameCaption(const QGroupBox *frame)
-{
-    QStyleOptionGroupBox option;
-    option.initFrom(frame);
-    option.text = frame->title();
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    return frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
-}
-
 TEST_F(PanelTest, EveryControlHasItsNameKindTextAndContainer)
 {
     for (const ExpectedControl &expected : kControls) {
@@ -169,7 +159,7 @@ TEST_F(PanelTest, EveryCaptionFitsItsControlInTheWindowFont)
             continue;
         EXPECT_LE(widget->fontMetrics().height(), widget->height());
         if (const auto *frame = qobject_cast<const QGroupBox *>(widget)) {
-            const QRect caption = frameCaption(frame);
+            const QRect caption = ui::frameCaptionRect(frame);
             EXPECT_TRUE(frame->rect().contains(caption));
             EXPECT_LE(caption.left() + advance(widget, text), frame->width() - caption.left());
             continue;

@@ -36,16 +36,6 @@ int buttonRoom(const QAbstractButton *button, QStyle::SubElement contents, int i
     return button->style()->subElementRect(contents, &option, button).width();
 }
 
-// Where the frame's style draws its caption.
-QRect frameLabel(const QGroupBox *frame)
-{
-    QStyleOptionGroupBox option;
-    option.initFrom(frame);
-    option.text = frame->title();
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    return frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
-}
-
 int lineEditRoom(const QLineEdit *edit)
 {
     QStyleOptionFrame option;
@@ -77,7 +67,7 @@ int styledRoom(const QWidget *control, int inset)
     if (const auto *push = qobject_cast<const QPushButton *>(control))
         return buttonRoom(push, QStyle::SE_PushButtonContents, inset);
     if (const auto *frame = qobject_cast<const QGroupBox *>(control))
-        return frame->width() - 2 * frameLabel(frame).left();
+        return frame->width() - 2 * frameCaptionRect(frame).left();
     if (const auto *edit = qobject_cast<const QLineEdit *>(control))
         return lineEditRoom(edit);
     if (const auto *combo = qobject_cast<const QComboBox *>(control))
@@ -116,7 +106,7 @@ int captionRoom(const QWidget *control, int inset)
 int captionNeed(const QWidget *control, const QStringList &texts)
 {
     if (const auto *frame = qobject_cast<const QGroupBox *>(control))
-        return frameLabel(frame).width();
+        return frameCaptionRect(frame).width();
     int need = 0;
     for (const QString &text : texts)
         need = std::max(need, control->fontMetrics().horizontalAdvance(text));
@@ -157,6 +147,15 @@ double fitToCaptions(const std::function<void(double scale)> &place,
         place(scale);
     }
     return scale;
+}
+
+QRect frameCaptionRect(const QGroupBox *frame)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
 }
 
 } // namespace orvell::ui

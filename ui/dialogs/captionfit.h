@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+class QGroupBox;
+class QRect;
 class QWidget;
 
 namespace orvell::ui {
@@ -20,6 +22,9 @@ int captionNeed(const QWidget *control, const QStringList &texts);
 /// How much larger the control must be, over its present size, for the widest of the texts and
 /// the font's height to fit it; 1 when they fit.
 double captionEnlargement(const QWidget *control, const QStringList &texts, int inset = 0);
+
+/// Where the frame's style draws its caption, in the frame's coordinates.
+QRect frameCaptionRect(const QGroupBox *frame);
 
 /// The caption of a button, label or frame; empty for any other control.
 QString captionOf(const QWidget *control);
