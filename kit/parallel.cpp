@@ -22,13 +22,20 @@ struct Job {
 // under the lock, whoever comes first.
 class WorkerPool {
 public:
-    // Kept to the end of the process and never destroyed: its threads, idle whenever no kernel
-    // runs, end with the process. Waking and joining each of them at exit took about 5 ms, more
-    // than a kernel on a small picture.
     static WorkerPool &instance()
     {
-        static WorkerPool *const pool = new WorkerPool;
-        return *pool;
+        static WorkerPool pool;
+        return pool;
+    }
+
+    ~WorkerPool()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_workers.clear(); // joins
     }
 
     void run(Job &job)
@@ -77,7 +84,9 @@ private:
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [&] { return !m_jobs.empty(); });
+            m_wake.wait(lock, [&] { return m_stopping || !m_jobs.empty(); });
+            if (m_stopping)
+                return;
             runNextPart(*m_jobs.front(), lock);
         }
     }
@@ -86,7 +95,8 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::deque<Job *> m_jobs; // those with parts still to claim
-    std::vector<std::thread> m_workers;
+    bool m_stopping = false;
+    std::vector<std::jthread> m_workers; // last, so they stop before the rest goes
 };
 
 } // namespace
