@@ -11,9 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <QCoreApplication>
-#include <QString>
-
 #include "kit/imk.h"
 #include "kit/kiterror.h"
 #include "picturequality.h"
@@ -61,7 +58,7 @@ std::size_t colourCount(const Picture &picture)
     return count;
 }
 
-int info(const QString &path)
+int info(const std::string &path)
 {
     const PictureRef picture(imkLoad(path, 0, 0));
     const Picture &p = picture.picture();
@@ -69,7 +66,7 @@ int info(const QString &path)
     return 0;
 }
 
-int comparePictures(const QString &referencePath, const QString &resultPath)
+int comparePictures(const std::string &referencePath, const std::string &resultPath)
 {
     const PictureRef reference(imkLoad(referencePath, 0, 0));
     const PictureRef result(imkLoad(resultPath, 0, 0));
@@ -79,20 +76,20 @@ int comparePictures(const QString &referencePath, const QString &resultPath)
 }
 
 struct ConvertOptions {
-    QString in;
-    QString out;
+    std::string in;
+    std::string out;
     std::optional<int> format;
     int compress = 0;
     bool grey = false;
     std::optional<std::int32_t> colours;
     bool dither = false;
-    QString palette;
+    std::string palette;
 };
 
 std::optional<ConvertOptions> parseConvert(int argc, char **argv)
 {
     ConvertOptions options;
-    std::vector<QString> positional;
+    std::vector<std::string> positional;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -103,7 +100,7 @@ std::optional<ConvertOptions> parseConvert(int argc, char **argv)
         else if (arg == "--colors" && hasValue)
             options.colours = std::int32_t(std::atol(argv[++i]));
         else if (arg == "--palette" && hasValue)
-            options.palette = QString::fromLocal8Bit(argv[++i]);
+            options.palette = argv[++i];
         else if (arg == "--grey")
             options.grey = true;
         else if (arg == "--dither")
@@ -111,7 +108,7 @@ std::optional<ConvertOptions> parseConvert(int argc, char **argv)
         else if (arg.starts_with("--"))
             return std::nullopt;
         else
-            positional.push_back(QString::fromLocal8Bit(argv[i]));
+            positional.emplace_back(argv[i]);
     }
     if (positional.size() != 2 || !options.format)
         return std::nullopt;
@@ -132,7 +129,7 @@ int convert(const ConvertOptions &options)
     PictureRef picture(imkLoad(options.in, 0, 0));
     if (options.grey)
         picture.reset(imkGrayScale(picture.handle()));
-    if (!options.palette.isEmpty()) {
+    if (!options.palette.empty()) {
         const PictureRef palette(imkLoad(options.palette, 0, 0));
         widenIfPalettised(picture);
         picture.reset(imkForcePal(picture.handle(), palette.handle()));
@@ -150,15 +147,14 @@ int convert(const ConvertOptions &options)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
     if (argc < 2)
         return usage();
     const std::string command = argv[1];
     try {
         if (command == "info" && argc == 3)
-            return info(QString::fromLocal8Bit(argv[2]));
+            return info(argv[2]);
         if (command == "psnr" && argc == 4)
-            return comparePictures(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+            return comparePictures(argv[2], argv[3]);
         if (command == "convert") {
             const auto options = parseConvert(argc, argv);
             return options ? convert(*options) : usage();

@@ -1,15 +1,13 @@
 #include "atomicfile.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <random>
 #include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 
 namespace orvell::kit {
 
@@ -17,13 +15,24 @@ namespace {
 
 constexpr int kNameAttempts = 64;
 
-int openUnique(const QString &folder, const QString &name, QByteArray &chosen)
+// A random 64-bit number in base 36, so that two stores to one target never pick one name.
+std::string randomSuffix()
+{
+    std::random_device source;
+    std::uint64_t value = std::uint64_t(source()) << 32 | source();
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[value % 36]);
+        value /= 36;
+    } while (value != 0);
+    return digits;
+}
+
+int openUnique(const std::filesystem::path &folder, const std::string &name, std::string &chosen)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const QString suffix = QString::number(QRandomGenerator::global()->generate64(), 36);
-        chosen = QFile::encodeName(folder + QLatin1String("/.") + name + QLatin1Char('.') + suffix +
-                                   QLatin1String(".tmp"));
-        const int fd = ::open(chosen.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        chosen = (folder / ("." + name + "." + randomSuffix() + ".tmp")).string();
+        const int fd = ::open(chosen.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -48,25 +57,26 @@ KitError writeError(int errnum)
     }
 }
 
-AtomicFile::AtomicFile(const QString &target)
-    : m_target(QFile::encodeName(target))
+AtomicFile::AtomicFile(const FilePath &target)
+    : m_target(target.bytes())
 {
-    const QFileInfo info(target);
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.isDir())
-        throw KitError(KitErrorCode::DestinationMissing, folder.filePath().toStdString());
-    if (info.isDir())
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(m_target, error);
+    const std::filesystem::path folder = path.parent_path();
+    if (error || !std::filesystem::is_directory(folder, error))
+        throw KitError(KitErrorCode::DestinationMissing, folder.string());
+    if (std::filesystem::is_directory(path, error))
         throw KitError(KitErrorCode::WriteFailed, "a folder has that name");
 
-    m_fd = openUnique(folder.filePath(), info.fileName(), m_temporary);
+    m_fd = openUnique(folder, path.filename().string(), m_temporary);
     if (m_fd < 0)
         throw writeError(errno);
     // A replaced file keeps its permissions, as if it had been rewritten in place.
     struct stat existing {};
-    if (::stat(m_target.constData(), &existing) == 0 && ::fchmod(m_fd, existing.st_mode & 0777) != 0) {
+    if (::stat(m_target.c_str(), &existing) == 0 && ::fchmod(m_fd, existing.st_mode & 0777) != 0) {
         const int failure = errno;
         ::close(m_fd);
-        ::unlink(m_temporary.constData());
+        ::unlink(m_temporary.c_str());
         throw writeError(failure);
     }
 }
@@ -76,7 +86,7 @@ AtomicFile::~AtomicFile()
     if (m_fd >= 0)
         ::close(m_fd);
     if (!m_committed)
-        ::unlink(m_temporary.constData());
+        ::unlink(m_temporary.c_str());
 }
 
 void AtomicFile::write(std::span<const std::uint8_t> bytes)
@@ -100,7 +110,7 @@ void AtomicFile::commit()
     m_fd = -1;
     if (::close(fd) != 0)
         throw writeError(errno);
-    if (::rename(m_temporary.constData(), m_target.constData()) != 0)
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         throw writeError(errno);
     m_committed = true;
 }

@@ -2,10 +2,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
-#include <QByteArray>
-#include <QString>
-
+#include "kit/filepath.h"
 #include "kit/kiterror.h"
 
 namespace orvell::kit {
@@ -17,7 +16,7 @@ namespace orvell::kit {
 class AtomicFile {
 public:
     /// Creates the temporary file in the target's folder; throws a KitError when it cannot.
-    explicit AtomicFile(const QString &target);
+    explicit AtomicFile(const FilePath &target);
     ~AtomicFile();
     AtomicFile(const AtomicFile &) = delete;
     AtomicFile &operator=(const AtomicFile &) = delete;
@@ -27,11 +26,11 @@ public:
     /// Flushes the temporary file to disk and renames it over the target.
     void commit();
 
-    [[nodiscard]] QString temporaryPath() const { return QString::fromLocal8Bit(m_temporary); }
+    [[nodiscard]] const std::string &temporaryPath() const { return m_temporary; }
 
 private:
-    QByteArray m_target;
-    QByteArray m_temporary;
+    std::string m_target;
+    std::string m_temporary;
     int m_fd = -1;
     bool m_committed = false;
 };

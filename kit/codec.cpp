@@ -1,11 +1,15 @@
 #include "codec.h"
 
+#include <cerrno>
 #include <new>
 #include <optional>
+#include <string>
+#include <system_error>
 #include <utility>
 
-#include <QFile>
-#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "kit/atomicfile.h"
 #include "kit/bmpwriter.h"
@@ -21,37 +25,70 @@ namespace orvell::kit {
 namespace {
 
 // No picture file of the accepted sizes comes near this; larger ones are refused unread.
-constexpr qint64 kMaxFileBytes = 1LL << 30;
+constexpr off_t kMaxFileBytes = off_t(1) << 30;
 
 constexpr int kLowestJpegQuality = 5;
 constexpr int kHighestJpegQuality = 100;
 
-std::vector<std::uint8_t> readFileBytes(const QString &path)
+// The name without its folders, as a message about the file shows it.
+std::string fileNameOf(const std::string &path)
 {
-    const QFileInfo info(path);
-    const std::string name = info.fileName().toStdString();
-    if (!info.exists())
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+KitError unreadable(int errnum)
+{
+    return KitError(KitErrorCode::FileUnreadable, std::generic_category().message(errnum));
+}
+
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const char *path)
+        : m_fd(::open(path, O_RDONLY | O_CLOEXEC))
+    {
+    }
+    ~ReadOnlyFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ReadOnlyFile(const ReadOnlyFile &) = delete;
+    ReadOnlyFile &operator=(const ReadOnlyFile &) = delete;
+
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+std::vector<std::uint8_t> readFileBytes(const FilePath &path)
+{
+    const std::string name = fileNameOf(path.bytes());
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
         throw KitError(KitErrorCode::FileNotFound, name);
-    if (!info.isFile())
+    if (!S_ISREG(info.st_mode))
         throw KitError(KitErrorCode::NotAFile, name);
-    if (info.size() > kMaxFileBytes)
+    if (info.st_size > kMaxFileBytes)
         throw KitError(KitErrorCode::PictureTooLarge, name);
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw KitError(KitErrorCode::FileUnreadable, file.errorString().toStdString());
-    std::vector<std::uint8_t> bytes(std::size_t(info.size()));
-    qint64 done = 0;
-    while (done < qint64(bytes.size())) {
-        const qint64 got =
-            file.read(reinterpret_cast<char *>(bytes.data()) + done, qint64(bytes.size()) - done);
+    const ReadOnlyFile file(path.c_str());
+    if (file.fd() < 0)
+        throw unreadable(errno);
+    std::vector<std::uint8_t> bytes(std::size_t(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(file.fd(), bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got < 0)
-            throw KitError(KitErrorCode::FileUnreadable, file.errorString().toStdString());
+            throw unreadable(errno);
         if (got == 0)
             break;
-        done += got;
+        done += std::size_t(got);
     }
-    bytes.resize(std::size_t(done));
+    bytes.resize(done);
     return bytes;
 }
 
@@ -111,7 +148,7 @@ bool knownFormat(int formatCode)
 
 } // namespace
 
-Picture decodePicture(const QString &path)
+Picture decodePicture(const FilePath &path)
 {
     try {
         std::vector<std::uint8_t> bytes = readFileBytes(path);
@@ -128,7 +165,7 @@ Picture decodePicture(const QString &path)
     }
 }
 
-void encodePicture(const QString &path, const Picture &picture, int formatCode, int compression)
+void encodePicture(const FilePath &path, const Picture &picture, int formatCode, int compression)
 {
     if (!knownFormat(formatCode))
         throw KitError(KitErrorCode::UnsupportedOutputFormat, std::to_string(formatCode));

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QString>
-
+#include "kit/filepath.h"
 #include "kit/picture.h"
 
 namespace orvell::kit {
@@ -19,13 +18,13 @@ inline constexpr int kFormatJpeg = 7;
 /// Pictures with a palette of at most 256 entries keep it exactly; grey pictures load as 8 bits
 /// on a 256-entry grey ramp; everything else as 24-bit RGB, alpha composited onto white and
 /// turned upright as its EXIF orientation says. Failures are KitErrors.
-[[nodiscard]] Picture decodePicture(const QString &path);
+[[nodiscard]] Picture decodePicture(const FilePath &path);
 
 /// Writes the picture to path in the format of the code, replacing any file there only once the
 /// new one is complete.
 ///
 /// The compression: TIFF 0 none or 1 LZW; TGA 0 raw or 1 run-length; PCX 0, 1 or 2, always
 /// run-length; BMP and DIB 0; JPEG the quality 5..100, 0 meaning 100. Failures are KitErrors.
-void encodePicture(const QString &path, const Picture &picture, int formatCode, int compression);
+void encodePicture(const FilePath &path, const Picture &picture, int formatCode, int compression);
 
 } // namespace orvell::kit

@@ -31,7 +31,7 @@ Rgb colourOfLong(std::int32_t colour)
 
 } // namespace
 
-PictureHandle imkLoad(const QString &path, int, int)
+PictureHandle imkLoad(const FilePath &path, int, int)
 {
     return addPicture(decodePicture(path));
 }
@@ -74,7 +74,7 @@ PictureHandle imkInit(int bitsPerPixel, int width, int height, std::int32_t colo
     return addPicture(makeTrueColour(width, height, colourOfLong(colour)));
 }
 
-void imkStore(const QString &path, PictureHandle picture, int formatCode, int compression)
+void imkStore(const FilePath &path, PictureHandle picture, int formatCode, int compression)
 {
     encodePicture(path, pictureOf(picture), formatCode, compression);
 }

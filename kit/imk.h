@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-#include <QString>
-
+#include "kit/filepath.h"
 #include "kit/picturetable.h"
 
 namespace orvell::kit {
@@ -13,7 +12,7 @@ namespace orvell::kit {
 // picture buffer, which then owns it.
 
 /// Reads a picture file; the two further arguments are unused and passed as 0.
-[[nodiscard]] PictureHandle imkLoad(const QString &path, int, int);
+[[nodiscard]] PictureHandle imkLoad(const FilePath &path, int, int);
 
 /// The picture in grey: 8 bits a pixel with a grey palette.
 [[nodiscard]] PictureHandle imkGrayScale(PictureHandle picture);
@@ -32,6 +31,6 @@ namespace orvell::kit {
 [[nodiscard]] PictureHandle imkInit(int bitsPerPixel, int width, int height, std::int32_t colour);
 
 /// Stores the picture as a file of the format code, with the compression argument.
-void imkStore(const QString &path, PictureHandle picture, int formatCode, int compression);
+void imkStore(const FilePath &path, PictureHandle picture, int formatCode, int compression);
 
 } // namespace orvell::kit

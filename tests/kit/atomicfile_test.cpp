@@ -37,7 +37,7 @@ TEST_F(AtomicFileTest, CommitReplacesTheTargetAndLeavesNothingElse)
         file.write(asBytes("new "));
         file.write(asBytes("bytes"));
         EXPECT_EQ(fileBytes(target), QByteArray("old"));
-        EXPECT_EQ(QFileInfo(file.temporaryPath()).absolutePath(), QFileInfo(target).absolutePath());
+        EXPECT_EQ(QFileInfo(QString::fromLocal8Bit(file.temporaryPath())).absolutePath(), QFileInfo(target).absolutePath());
         file.commit();
     }
     EXPECT_EQ(fileBytes(target), QByteArray("new bytes"));
@@ -50,7 +50,7 @@ TEST_F(AtomicFileTest, AbandonedWriteLeavesTheOriginalUntouched)
     QString temporary;
     try {
         AtomicFile file(target);
-        temporary = file.temporaryPath();
+        temporary = QString::fromLocal8Bit(file.temporaryPath());
         file.write(asBytes("half a pict"));
         EXPECT_TRUE(QFileInfo::exists(temporary));
         throw std::runtime_error("encoder failed");
