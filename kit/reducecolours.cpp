@@ -34,7 +34,7 @@ constexpr int kDitheredPaletteBits = 5;
 Palette reducedPalette(const Picture &picture, int count, bool dither, int threads)
 {
     if (dither)
-        return wuPalette(picture, count, kDitheredPaletteBits);
+        return wuPalette(picture, count, kDitheredPaletteBits, threads);
     if (std::optional<Palette> exact = distinctColours(picture, std::size_t(count)))
         return std::move(*exact);
     const ColourHistogram histogram = buildColourHistogram(picture, kWuHistogramBits);

@@ -3,7 +3,9 @@
 #include "kit/distinctcolours.h"
 #include "kit/kiterror.h"
 #include "kit/largeblock.h"
+#include "kit/parallel.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -74,24 +76,25 @@ public:
     }
 
     // Counts the pixels straight into the table, on a grid of 2^bits levels a channel: no
-    // histogram is built, which saves its memory and a pass over it.
-    CumulativeMoments(const Picture &rgb24, int bits)
+    // histogram is built, which saves its memory and a pass over it. Parts of the picture are
+    // counted on up to `threads` threads, each into a small table of its own, and then summed.
+    CumulativeMoments(const Picture &rgb24, int bits, int threads)
         : m_side(1 << bits)
         , m_stride(m_side + 1)
         , m_table(std::size_t(m_stride) * m_stride * m_stride)
     {
-        const int shift = 8 - bits;
-        const std::uint8_t *p = rgb24.pixels.data();
-        const std::uint8_t *end = p + rgb24.pixels.size();
-        for (; p != end; p += 3) {
-            const int r = p[0], g = p[1], b = p[2];
-            Moments &cell = at((r >> shift) + 1, (g >> shift) + 1, (b >> shift) + 1);
-            ++cell.w;
-            cell.r += r;
-            cell.g += g;
-            cell.b += b;
-            cell.m2 += r * r + g * g + b * b;
-        }
+        const std::size_t cells = std::size_t(1) << (3 * bits);
+        const std::size_t pixels = rgb24.pixelCount();
+        const int parts = countingParts(pixels, cells, threads);
+        std::vector<std::vector<PartCount>> counts(static_cast<std::size_t>(parts));
+        forEachSlice(pixels, parts, [&](std::size_t begin, std::size_t end, int part) {
+            std::vector<PartCount> &mine = counts[std::size_t(part)];
+            mine.resize(cells);
+            countPixels(rgb24.pixels.data() + begin * 3, end - begin, bits, mine.data());
+        });
+        constexpr std::size_t kLeastCellsAPart = 4096;
+        forEachSlice(cells, partsFor(cells, kLeastCellsAPart, threads),
+                     [&](std::size_t begin, std::size_t end, int) { sumParts(counts, begin, end, bits); });
         accumulate();
     }
 
@@ -121,6 +124,54 @@ public:
     }
 
 private:
+    // One part's count of a cell: sums of 32 bits, which a part of at most kMostPixelsAPart
+    // pixels cannot overflow, keep its table small.
+    struct PartCount {
+        std::uint32_t w = 0;
+        std::uint32_t r = 0;
+        std::uint32_t g = 0;
+        std::uint32_t b = 0;
+        std::uint64_t m2 = 0;
+    };
+    static constexpr std::size_t kMostPixelsAPart = std::size_t(1) << 24; // 2^24 × 255 < 2^32
+    static constexpr std::size_t kLeastPixelsAPart = std::size_t(1) << 16;
+    // Past this the tables of the parts cost more to clear and sum than the parts save.
+    static constexpr std::size_t kMostPartTablesBytes = std::size_t(8) << 20;
+
+    static int countingParts(std::size_t pixels, std::size_t cells, int threads)
+    {
+        const auto affordable = int(std::max<std::size_t>(1, kMostPartTablesBytes / (cells * sizeof(PartCount))));
+        const auto needed = int((pixels + kMostPixelsAPart - 1) / kMostPixelsAPart);
+        return std::max(std::min(partsFor(pixels, kLeastPixelsAPart, threads), affordable), needed);
+    }
+
+    static void countPixels(const std::uint8_t *p, std::size_t count, int bits, PartCount *cells)
+    {
+        const int shift = 8 - bits;
+        for (const std::uint8_t *end = p + count * 3; p != end; p += 3) {
+            const std::uint32_t r = p[0], g = p[1], b = p[2];
+            PartCount &cell = cells[(r >> shift) << (2 * bits) | (g >> shift) << bits | (b >> shift)];
+            ++cell.w;
+            cell.r += r;
+            cell.g += g;
+            cell.b += b;
+            cell.m2 += r * r + g * g + b * b;
+        }
+    }
+
+    void sumParts(const std::vector<std::vector<PartCount>> &counts, std::size_t begin, std::size_t end, int bits)
+    {
+        const std::size_t mask = (std::size_t(1) << bits) - 1;
+        for (std::size_t c = begin; c < end; ++c) {
+            Moments sum;
+            for (const std::vector<PartCount> &part : counts) {
+                const PartCount &cell = part[c];
+                sum += Moments{cell.w, cell.r, cell.g, cell.b, std::int64_t(cell.m2)};
+            }
+            at(int(c >> (2 * bits)) + 1, int(c >> bits & mask) + 1, int(c & mask) + 1) = sum;
+        }
+    }
+
     // Turns each cell's own moments into those of the box from the origin up to the cell, in
     // place: each cell is read before it is overwritten, and the cells it adds to are done.
     void accumulate()
@@ -253,7 +304,7 @@ Palette wuPalette(const ColourHistogram &histogram, int colours)
     return cutIntoBoxes(CumulativeMoments(histogram), colours);
 }
 
-Palette wuPalette(const Picture &rgb24, int colours, int bitsPerChannel)
+Palette wuPalette(const Picture &rgb24, int colours, int bitsPerChannel, int threads)
 {
     requireColourCount(colours);
     if (bitsPerChannel != 5 && bitsPerChannel != 6)
@@ -261,7 +312,7 @@ Palette wuPalette(const Picture &rgb24, int colours, int bitsPerChannel)
                        "Wu's grid of " + std::to_string(bitsPerChannel) + " bits a channel");
     if (std::optional<Palette> exact = distinctColours(rgb24, std::size_t(colours)))
         return std::move(*exact);
-    return cutIntoBoxes(CumulativeMoments(rgb24, bitsPerChannel), colours);
+    return cutIntoBoxes(CumulativeMoments(rgb24, bitsPerChannel, threads), colours);
 }
 
 } // namespace orvell::kit

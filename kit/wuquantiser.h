@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/colourhistogram.h"
+#include "kit/parallel.h"
 #include "kit/picture.h"
 
 namespace orvell::kit {
@@ -10,11 +11,13 @@ namespace orvell::kit {
 inline constexpr int kWuHistogramBits = 6;
 
 /// A palette of at most colours (1..256) entries for a 24-bit picture by Wu's variance-minimising
-/// cut of its colours counted on a grid of 2^bitsPerChannel (5 or 6) levels a channel.
+/// cut of its colours counted on a grid of 2^bitsPerChannel (5 or 6) levels a channel, on up to
+/// `threads` threads; the palette does not depend on them.
 ///
 /// A picture with no more distinct colours than asked gets exactly its own colours, in ascending
 /// RGB order. An empty picture gets an empty palette.
-[[nodiscard]] Palette wuPalette(const Picture &rgb24, int colours, int bitsPerChannel = kWuHistogramBits);
+[[nodiscard]] Palette wuPalette(const Picture &rgb24, int colours, int bitsPerChannel = kWuHistogramBits,
+                                int threads = defaultThreadCount());
 
 /// Wu's cut of a histogram into at most colours (1..256) boxes, each entry being its box's mean colour.
 ///
