@@ -105,16 +105,19 @@ void pauseProcessor()
 #endif
 }
 
-class RowProgress {
+// A cache line each, so that a row publishing its progress does not take the line from the
+// threads reading their neighbours'.
+class alignas(64) RowProgress {
 public:
     // Waits until more than `entry` entries are finished; returns how many are. The row above is
-    // most often a publication or two ahead, so the wait spins; a row whose thread was set aside
-    // by the system can keep it waiting longer, and then the wait gives its processor to whatever
-    // else would run. It never sleeps: waking a sleeping thread for each publication cost more
-    // than the diffusion itself.
+    // most often a publication or two ahead, so the wait spins, briefly: on a virtual machine a
+    // long run of pause instructions has the host set the processor aside, and one thread set
+    // aside holds up every row below (a first dithering in three or four took 40 ms, not 15).
+    // After that the wait gives its processor to whatever else would run. It never sleeps:
+    // waking a sleeping thread for each publication cost more than the diffusion itself.
     int waitPast(int entry) const
     {
-        constexpr int kSpins = 4096;
+        constexpr int kSpins = 64;
         int finished = m_finished.load(std::memory_order_acquire);
         for (int spin = 0; finished <= entry; ++spin) {
             if (spin < kSpins)

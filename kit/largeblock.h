@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <type_traits>
 
 #include <sys/mman.h>
 
@@ -39,6 +41,28 @@ private:
     {
         return (bytes + kHugePage - 1) / kHugePage * kHugePage;
     }
+};
+
+/// A table of `count` Ts on LargeBlockAllocator's pages, left uninitialised, so that the parts of
+/// a kernel clear their own slices at once rather than one thread clearing the whole.
+template <typename T> class LargeBlock {
+    static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    explicit LargeBlock(std::size_t count)
+        : m_items(LargeBlockAllocator<T>().allocate(count), Release{count})
+    {
+    }
+
+    [[nodiscard]] T *data() { return m_items.get(); }
+    [[nodiscard]] const T *data() const { return m_items.get(); }
+
+private:
+    struct Release {
+        std::size_t count;
+        void operator()(T *items) const { LargeBlockAllocator<T>().deallocate(items, count); }
+    };
+    std::unique_ptr<T[], Release> m_items;
 };
 
 } // namespace orvell::kit

@@ -85,16 +85,18 @@ public:
     {
         const std::size_t cells = std::size_t(1) << (3 * bits);
         const std::size_t pixels = rgb24.pixelCount();
+        // No more parts than pixels, so each part runs and clears its own table.
         const int parts = countingParts(pixels, cells, threads);
-        std::vector<std::vector<PartCount>> counts(static_cast<std::size_t>(parts));
+        LargeBlock<PartCount> counts(std::size_t(parts) * cells);
         forEachSlice(pixels, parts, [&](std::size_t begin, std::size_t end, int part) {
-            std::vector<PartCount> &mine = counts[std::size_t(part)];
-            mine.resize(cells);
-            countPixels(rgb24.pixels.data() + begin * 3, end - begin, bits, mine.data());
+            PartCount *mine = counts.data() + std::size_t(part) * cells;
+            std::fill_n(mine, cells, PartCount{});
+            countPixels(rgb24.pixels.data() + begin * 3, end - begin, bits, mine);
         });
         constexpr std::size_t kLeastCellsAPart = 4096;
-        forEachSlice(cells, partsFor(cells, kLeastCellsAPart, threads),
-                     [&](std::size_t begin, std::size_t end, int) { sumParts(counts, begin, end, bits); });
+        forEachSlice(cells, partsFor(cells, kLeastCellsAPart, threads), [&](std::size_t begin, std::size_t end, int) {
+            sumParts(counts.data(), parts, begin, end, bits);
+        });
         accumulate();
     }
 
@@ -127,11 +129,11 @@ private:
     // One part's count of a cell: sums of 32 bits, which a part of at most kMostPixelsAPart
     // pixels cannot overflow, keep its table small.
     struct PartCount {
-        std::uint32_t w = 0;
-        std::uint32_t r = 0;
-        std::uint32_t g = 0;
-        std::uint32_t b = 0;
-        std::uint64_t m2 = 0;
+        std::uint32_t w;
+        std::uint32_t r;
+        std::uint32_t g;
+        std::uint32_t b;
+        std::uint64_t m2;
     };
     static constexpr std::size_t kMostPixelsAPart = std::size_t(1) << 24; // 2^24 × 255 < 2^32
     static constexpr std::size_t kLeastPixelsAPart = std::size_t(1) << 16;
@@ -159,13 +161,14 @@ private:
         }
     }
 
-    void sumParts(const std::vector<std::vector<PartCount>> &counts, std::size_t begin, std::size_t end, int bits)
+    // Cells begin..end of the parts' tables, summed into the table.
+    void sumParts(const PartCount *counts, int parts, std::size_t begin, std::size_t end, int bits)
     {
-        const std::size_t mask = (std::size_t(1) << bits) - 1;
+        const std::size_t cells = std::size_t(1) << (3 * bits), mask = (std::size_t(1) << bits) - 1;
         for (std::size_t c = begin; c < end; ++c) {
             Moments sum;
-            for (const std::vector<PartCount> &part : counts) {
-                const PartCount &cell = part[c];
+            for (int part = 0; part < parts; ++part) {
+                const PartCount &cell = counts[std::size_t(part) * cells + c];
                 sum += Moments{cell.w, cell.r, cell.g, cell.b, std::int64_t(cell.m2)};
             }
             at(int(c >> (2 * bits)) + 1, int(c >> bits & mask) + 1, int(c & mask) + 1) = sum;
