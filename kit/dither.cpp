@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -214,22 +215,31 @@ void diffuse(const Picture &in, Picture &out, int limit, int threads, const Quan
 
 namespace {
 
-// The colour search for the palette filled whole. A batch remapped to one palette asks for the
-// same search picture after picture, so the last one filled is kept for the next; what it holds
-// does not depend on the threads that filled it.
-std::shared_ptr<const NearestColour> filledSearch(const Palette &palette, int threads)
+// The colour search for the palette, filled for these cells. A batch remapped to one palette asks
+// for the same search picture after picture, so the last one is kept and filled further for the
+// next; what it holds does not depend on the threads that filled it or on the order.
+std::shared_ptr<const NearestColour> filledSearch(const Palette &palette, std::span<const std::uint32_t> cells,
+                                                  int threads)
 {
     static std::mutex mutex;
     static Palette lastPalette;
-    static std::shared_ptr<const NearestColour> last;
+    static std::shared_ptr<NearestColour> last;
     const std::lock_guard lock(mutex);
-    if (!last || lastPalette != palette) {
-        auto search = std::make_shared<NearestColour>(palette);
-        search->prefillAll(threads);
-        last = std::move(search);
+    // A search another thread still dithers with is left as it is.
+    if (!last || lastPalette != palette || last.use_count() > 1) {
+        last = std::make_shared<NearestColour>(palette);
         lastPalette = palette;
     }
+    last->prefill(cells, threads);
     return last;
+}
+
+// The cells of the search dithering can reach from the picture's own: a pixel's colour moves by
+// at most the error limit a channel.
+std::vector<std::uint32_t> reachableCells(const Picture &rgb24, int limit, int threads)
+{
+    const int reach = (limit + NearestColour::kCellWidth - 1) / NearestColour::kCellWidth;
+    return occupiedCells(rgb24, threads, reach);
 }
 
 } // namespace
@@ -251,7 +261,8 @@ Picture ditherToPalette(const Picture &rgb24, const Palette &palette, int thread
             rgb24, out, limit, 1, [&](Rgb wanted) { return nearest.entryOf(wanted); }, store);
         return out;
     }
-    const std::shared_ptr<const NearestColour> nearest = filledSearch(palette, threads);
+    const std::shared_ptr<const NearestColour> nearest =
+        filledSearch(palette, reachableCells(rgb24, limit, threads), threads);
     diffuse(
         rgb24, out, limit, threads, [&](Rgb wanted) { return nearest->filledEntryOf(wanted); }, store);
     return out;

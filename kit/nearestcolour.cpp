@@ -252,25 +252,63 @@ void NearestColour::splitInParallel(std::span<const std::uint32_t> indices, int 
         storeSubcells(indices[i], subcells.data() + i * kSubcells);
 }
 
-std::vector<std::uint32_t> occupiedCells(const Picture &rgb24, int threads)
+namespace {
+
+// One bit a cell of NearestColour's grid; the 32 cells along blue of one red and green are a word.
+constexpr int kCellLevels = 32;
+using CellBits = std::array<std::uint32_t, kCellLevels * kCellLevels>;
+
+CellBits blueGrown(const CellBits &cells, int reach)
+{
+    CellBits grown{};
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        for (int d = 0; d <= reach; ++d)
+            grown[i] |= cells[i] << d | cells[i] >> d;
+    return grown;
+}
+
+// Grown by reach along green (stride 1 in words) or red (stride kCellLevels).
+CellBits grownAlong(const CellBits &cells, int reach, int stride)
+{
+    CellBits grown{};
+    for (int i = 0; i < int(cells.size()); ++i) {
+        const int level = i / stride % kCellLevels;
+        for (int other = std::max(0, level - reach); other <= std::min(kCellLevels - 1, level + reach); ++other)
+            grown[std::size_t(i)] |= cells[std::size_t(i + (other - level) * stride)];
+    }
+    return grown;
+}
+
+} // namespace
+
+std::vector<std::uint32_t> occupiedCells(const Picture &rgb24, int threads, int reach)
 {
     constexpr std::size_t kLeastRowsAPart = 64;
     const auto rows = std::size_t(rgb24.height);
     const int parts = partsFor(rows, kLeastRowsAPart, threads);
-    std::vector<std::vector<std::uint8_t>> seen(static_cast<std::size_t>(parts),
-                                                std::vector<std::uint8_t>(NearestColour::kGridCells));
+    std::vector<CellBits> seen(static_cast<std::size_t>(parts));
     forEachSlice(rows, parts, [&](std::size_t begin, std::size_t end, int part) {
-        std::uint8_t *mine = seen[std::size_t(part)].data();
+        CellBits &mine = seen[std::size_t(part)];
+        mine.fill(0);
         for (std::size_t y = begin; y < end; ++y) {
             const std::uint8_t *p = rgb24.row(int(y));
-            for (int x = 0; x < rgb24.width; ++x, p += 3)
-                mine[NearestColour::cellOf(Rgb{p[0], p[1], p[2]})] = 1;
+            for (int x = 0; x < rgb24.width; ++x, p += 3) {
+                const std::uint32_t cell = NearestColour::cellOf(Rgb{p[0], p[1], p[2]});
+                mine[cell >> 5] |= 1u << (cell & 31);
+            }
         }
     });
+    CellBits all{};
+    for (const CellBits &part : seen)
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] |= part[i];
+    if (reach > 0) {
+        reach = std::min(reach, kCellLevels - 1);
+        all = grownAlong(grownAlong(blueGrown(all, reach), reach, 1), reach, kCellLevels);
+    }
     std::vector<std::uint32_t> cells;
     for (std::uint32_t i = 0; i < NearestColour::kGridCells; ++i)
-        if (std::any_of(seen.begin(), seen.end(),
-                        [i](const std::vector<std::uint8_t> &part) { return part[i] != 0; }))
+        if (all[i >> 5] >> (i & 31) & 1)
             cells.push_back(i);
     return cells;
 }

@@ -26,8 +26,9 @@ namespace orvell::kit {
 /// share filledIndexOf.
 class NearestColour {
 public:
-    /// The cells of the cache's grid, 32 levels a channel.
+    /// The cells of the cache's grid, 32 levels a channel, each kCellWidth levels of a channel wide.
     static constexpr std::size_t kGridCells = std::size_t(1) << 15;
+    static constexpr int kCellWidth = 8;
 
     explicit NearestColour(const Palette &palette);
 
@@ -72,7 +73,7 @@ public:
     [[nodiscard]] static bool worthPrefilling(std::size_t pixels) { return pixels >= kGridCells; }
 
 private:
-    static constexpr int kCellBits = 5; // kGridCells = 2^(3 kCellBits)
+    static constexpr int kCellBits = 5; // kGridCells = 2^(3 kCellBits), kCellWidth = 2^(8 - kCellBits)
     static constexpr int kCoarsestBits = 2;
     static constexpr int kLevels = kCellBits - kCoarsestBits + 1;
 
@@ -177,6 +178,8 @@ private:
 
 /// The distinct cells of NearestColour's grid the pixels of a 24-bit picture fall in, ascending,
 /// found on up to `threads` threads: what a prefill needs for a plain mapping of the picture.
-[[nodiscard]] std::vector<std::uint32_t> occupiedCells(const Picture &rgb24, int threads);
+/// With a reach, also every cell up to that many cells away from one of them on each axis: what
+/// dithering can ask for when it moves a colour by up to 8 × reach a channel.
+[[nodiscard]] std::vector<std::uint32_t> occupiedCells(const Picture &rgb24, int threads, int reach = 0);
 
 } // namespace orvell::kit

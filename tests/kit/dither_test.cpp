@@ -1,11 +1,17 @@
 #include "kit/dither.h"
 
 #include "colourtestpictures.h"
+#include "kit/codec.h"
+#include "kit/crop.h"
 #include "kit/kiterror.h"
+#include "kit/nearestcolour.h"
 #include "kit/remap.h"
+#include "kit/wuquantiser.h"
+#include "support/testdata.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -102,6 +108,23 @@ TEST(Dither, SameBytesWhateverTheThreadCountAndOnEveryRun)
     for (const int threads : {1, 2, 6, defaultThreadCount()}) {
         SCOPED_TRACE(threads);
         EXPECT_EQ(ditherToPalette(picture, palette, threads).pixels, one.pixels);
+    }
+}
+
+TEST(Dither, APhotosTopRowsComeOutAsTheyDoAlone)
+{
+    // Errors flow only right and down, so a picture's top rows dither as those rows alone do. The
+    // whole photo takes the colour search filled first for the colours its dithering can reach;
+    // its top rows alone are few enough pixels for the search filled as it is asked.
+    const Picture photo = decodePicture(orvell::test::testData("photos/FallenLeaf-1280x800.jpg"));
+    const Picture top = cropPicture(photo, Rect{0, 0, photo.width, 25});
+    ASSERT_FALSE(NearestColour::worthPrefilling(top.pixelCount()));
+    for (const int entries : {2, 16, 236}) {
+        SCOPED_TRACE(entries);
+        const Palette palette = wuPalette(photo, entries, 5);
+        const Picture whole = ditherToPalette(photo, palette);
+        const Picture alone = ditherToPalette(top, palette);
+        EXPECT_TRUE(std::equal(alone.pixels.begin(), alone.pixels.end(), whole.pixels.begin()));
     }
 }
 
