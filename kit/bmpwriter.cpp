@@ -45,7 +45,7 @@ void packRow(const Picture &picture, int y, std::uint8_t *out)
 
 } // namespace
 
-std::vector<std::uint8_t> bmpBytes(const Picture &picture, BmpLayout layout)
+void writeBmp(const Picture &picture, BmpLayout layout, const std::function<void(std::span<const std::uint8_t>)> &write)
 {
     const std::size_t stride = strideOf(picture);
     const std::uint32_t imageSize = std::uint32_t(stride * std::size_t(picture.height));
@@ -54,7 +54,7 @@ std::vector<std::uint8_t> bmpBytes(const Picture &picture, BmpLayout layout)
     const std::uint32_t prefix = layout == BmpLayout::File ? kBmpFileHeaderSize : 0;
 
     std::vector<std::uint8_t> out;
-    out.reserve(prefix + dibPixelOffset + imageSize);
+    out.reserve(prefix + dibPixelOffset);
     if (layout == BmpLayout::File) {
         const auto header = bmpFileHeader(prefix + dibPixelOffset + imageSize, prefix + dibPixelOffset);
         out.insert(out.end(), header.begin(), header.end());
@@ -74,11 +74,26 @@ std::vector<std::uint8_t> bmpBytes(const Picture &picture, BmpLayout layout)
         const Rgb colour = picture.palette[i];
         out.insert(out.end(), {colour.b, colour.g, colour.r, 0});
     }
-    const std::size_t pixelStart = out.size();
-    out.resize(pixelStart + imageSize, 0);
-    for (int y = 0; y < picture.height; ++y)
-        packRow(picture, y, out.data() + pixelStart + std::size_t(picture.height - 1 - y) * stride);
-    return out;
+    write(out);
+
+    constexpr std::size_t kChunkBytes = std::size_t(64) << 10;
+    const std::size_t rowsAChunk = std::max<std::size_t>(1, kChunkBytes / stride);
+    out.resize(rowsAChunk * stride);
+    for (int y = picture.height - 1; y >= 0;) {
+        std::size_t filled = 0;
+        for (std::size_t row = 0; row < rowsAChunk && y >= 0; ++row, --y, filled += stride) {
+            std::fill_n(out.data() + filled, stride, 0); // the padding, and the packing's start
+            packRow(picture, y, out.data() + filled);
+        }
+        write(std::span(out.data(), filled));
+    }
+}
+
+std::vector<std::uint8_t> bmpBytes(const Picture &picture, BmpLayout layout)
+{
+    std::vector<std::uint8_t> bytes;
+    writeBmp(picture, layout, [&](std::span<const std::uint8_t> part) { bytes.insert(bytes.end(), part.begin(), part.end()); });
+    return bytes;
 }
 
 } // namespace orvell::kit

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "kit/picture.h"
@@ -15,5 +17,9 @@ enum class BmpLayout { File, HeaderlessDib };
 /// A palettised picture keeps its depth (1, 4 or 8 bits) and its whole palette, every entry,
 /// used or not; a 24-bit picture is stored as BGR. The picture must be valid.
 [[nodiscard]] std::vector<std::uint8_t> bmpBytes(const Picture &picture, BmpLayout layout);
+
+/// The same bytes handed to `write` in order, a few rows at a time, so that a picture goes to its
+/// file without a copy of the whole file in memory.
+void writeBmp(const Picture &picture, BmpLayout layout, const std::function<void(std::span<const std::uint8_t>)> &write);
 
 } // namespace orvell::kit

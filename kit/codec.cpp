@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -125,17 +126,20 @@ void validatePicture(const Picture &picture)
             throw KitError(KitErrorCode::InvalidPicture, "colour index outside the palette");
 }
 
-std::vector<std::uint8_t> encodeBytes(const Picture &picture, int formatCode, int compression)
+// BMP and DIB go to the file a few rows at a time as our own writer packs them; the other formats
+// as GraphicsMagick encodes them, whole.
+void writeEncoded(AtomicFile &file, const Picture &picture, int formatCode, int compression)
 {
+    const auto write = [&](std::span<const std::uint8_t> bytes) { file.write(bytes); };
     switch (formatCode) {
-    case kFormatBmp: return bmpBytes(picture, BmpLayout::File);
-    case kFormatDib: return bmpBytes(picture, BmpLayout::HeaderlessDib);
-    case kFormatTiff: return encodeWithMagick(picture, MagickFormat::Tiff, compression);
-    case kFormatTga: return encodeWithMagick(picture, MagickFormat::Tga, compression);
-    case kFormatPcx: return encodeWithMagick(picture, MagickFormat::Pcx, compression);
+    case kFormatBmp: return writeBmp(picture, BmpLayout::File, write);
+    case kFormatDib: return writeBmp(picture, BmpLayout::HeaderlessDib, write);
+    case kFormatTiff: return file.write(encodeWithMagick(picture, MagickFormat::Tiff, compression));
+    case kFormatTga: return file.write(encodeWithMagick(picture, MagickFormat::Tga, compression));
+    case kFormatPcx: return file.write(encodeWithMagick(picture, MagickFormat::Pcx, compression));
     case kFormatJpeg:
-        return encodeWithMagick(picture, MagickFormat::Jpeg,
-                                compression == 0 ? kHighestJpegQuality : compression);
+        return file.write(
+            encodeWithMagick(picture, MagickFormat::Jpeg, compression == 0 ? kHighestJpegQuality : compression));
     default: throw KitError(KitErrorCode::UnsupportedOutputFormat, std::to_string(formatCode));
     }
 }
@@ -176,7 +180,7 @@ void encodePicture(const FilePath &path, const Picture &picture, int formatCode,
         // The temporary file comes first so that a missing or closed destination fails before
         // the work of encoding; it disappears again if anything below fails.
         AtomicFile file(path);
-        file.write(encodeBytes(picture, formatCode, compression));
+        writeEncoded(file, picture, formatCode, compression);
         file.commit();
     } catch (const std::bad_alloc &) {
         throw KitError(KitErrorCode::OutOfMemory);
