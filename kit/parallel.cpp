@@ -18,8 +18,10 @@ struct Job {
 };
 
 // Threads started once, the first time a kernel shares its work, and kept: starting threads for
-// each call cost more than a whole kernel on a busy machine. Parts are claimed one at a time
-// under the lock, whoever comes first.
+// each call cost more than a whole kernel on a busy machine. A thread of its own starts them, so
+// that the first kernel does not wait half a millisecond for all of them: its caller and the
+// threads already there begin at once. Parts are claimed one at a time under the lock, whoever
+// comes first.
 class WorkerPool {
 public:
     static WorkerPool &instance()
@@ -30,6 +32,8 @@ public:
 
     ~WorkerPool()
     {
+        if (m_starter.joinable())
+            m_starter.join();
         {
             const std::lock_guard lock(m_mutex);
             m_stopping = true;
@@ -54,12 +58,22 @@ public:
 private:
     WorkerPool()
     {
+        try {
+            m_starter = std::thread([this] { startWorkers(); });
+        } catch (const std::system_error &) {
+            // the callers' own threads do the work
+        }
+    }
+
+    // Only this thread touches m_workers until the pool is torn down.
+    void startWorkers()
+    {
         const int workers = defaultThreadCount() - 1;
         for (int i = 0; i < workers; ++i) {
             try {
                 m_workers.emplace_back([this] { serve(); });
             } catch (const std::system_error &) {
-                break; // the threads there are, or only the callers' own, do the work
+                break; // the threads there are, and the callers', do the work
             }
         }
     }
@@ -96,6 +110,7 @@ private:
     std::condition_variable m_done;
     std::deque<Job *> m_jobs; // those with parts still to claim
     bool m_stopping = false;
+    std::thread m_starter;
     std::vector<std::jthread> m_workers; // last, so they stop before the rest goes
 };
 
