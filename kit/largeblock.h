@@ -10,10 +10,11 @@
 
 namespace orvell::kit {
 
-/// An allocator for the kit's large working tables (a histogram, Wu's moments: 1.4 to 11 MiB
-/// each, whatever the picture's size). A table is fresh memory each time, and the system maps
-/// fresh memory a 4 KiB page at a time, each a fault; asked to back such a table with 2 MiB pages,
-/// it faults a five-hundredth as often, which on a virtual machine saves milliseconds a table.
+/// An allocator for the kit's large blocks: working tables (a histogram, Wu's moments) and the
+/// pixels of pictures. A block is fresh memory each time, and the system maps fresh memory a
+/// 4 KiB page at a time, each a fault; asked to back a block of a megabyte or more with 2 MiB
+/// pages, it faults a five-hundredth as often, which on a virtual machine saves a millisecond or
+/// more a megabyte of picture. Smaller blocks come from the ordinary heap.
 template <typename T> struct LargeBlockAllocator {
     using value_type = T;
 
@@ -24,11 +25,12 @@ template <typename T> struct LargeBlockAllocator {
     {
         if (count > std::size_t(-1) / sizeof(T))
             throw std::bad_alloc();
-        const std::size_t bytes = roundedUp(count * sizeof(T));
-        void *block = std::aligned_alloc(kHugePage, bytes);
+        const std::size_t bytes = count * sizeof(T);
+        void *block = bytes < kLeastLargeBlock ? std::malloc(bytes) : std::aligned_alloc(kHugePage, roundedUp(bytes));
         if (!block)
             throw std::bad_alloc();
-        madvise(block, bytes, MADV_HUGEPAGE); // only advice: small pages do as well, more slowly
+        if (bytes >= kLeastLargeBlock)
+            madvise(block, roundedUp(bytes), MADV_HUGEPAGE); // only advice: small pages do as well, more slowly
         return static_cast<T *>(block);
     }
     void deallocate(T *block, std::size_t) { std::free(block); }
@@ -37,6 +39,7 @@ template <typename T> struct LargeBlockAllocator {
 
 private:
     static constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    static constexpr std::size_t kLeastLargeBlock = std::size_t(1) << 20;
     static std::size_t roundedUp(std::size_t bytes)
     {
         return (bytes + kHugePage - 1) / kHugePage * kHugePage;

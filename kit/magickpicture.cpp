@@ -152,7 +152,7 @@ Picture directPicture(const Magick::Image &image, bool useAlpha)
 std::vector<std::uint8_t> rgbBytes(const Picture &picture)
 {
     if (!picture.hasPalette())
-        return picture.pixels;
+        return {picture.pixels.begin(), picture.pixels.end()};
     std::vector<std::uint8_t> rgb(picture.pixelCount() * 3);
     for (std::size_t i = 0; i < picture.pixelCount(); ++i) {
         const Rgb colour = picture.palette[picture.pixels[i]];

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/largeblock.h"
+
 namespace orvell::kit {
 
 struct Rgb {
@@ -16,6 +18,9 @@ struct Rgb {
 
 using Palette = std::vector<Rgb>;
 
+/// The pixel bytes of a picture, a megabyte or more of them on large pages.
+using PixelBytes = std::vector<std::uint8_t, LargeBlockAllocator<std::uint8_t>>;
+
 /// A raster picture in memory: 24-bit RGB, or palette indexes with their palette.
 ///
 /// Pixels run row by row from the top. A 24-bit picture keeps three bytes a pixel (R, G, B); a
@@ -25,7 +30,7 @@ struct Picture {
     int width = 0;
     int height = 0;
     int bitsPerPixel = 24;
-    std::vector<std::uint8_t> pixels;
+    PixelBytes pixels;
     Palette palette;
 
     bool hasPalette() const { return bitsPerPixel < 24; }

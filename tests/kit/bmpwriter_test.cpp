@@ -50,7 +50,7 @@ TEST(BmpWriter, PalettisedKeepsDepthAndEveryPaletteEntry)
     const Palette palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
     const struct {
         int bits;
-        std::vector<std::uint8_t> pixels;
+        PixelBytes pixels;
         std::vector<std::uint8_t> firstRow;
     } cases[] = {
         {8, {0, 1, 2}, {0, 1, 2, 0}},

@@ -66,7 +66,7 @@ TEST_F(MagickPictureTest, OpaqueGreyBecomesEightBitGreyRamp)
     ASSERT_EQ(picture.bitsPerPixel, 8);
     ASSERT_EQ(picture.palette.size(), 256u);
     EXPECT_EQ(picture.palette[90], (Rgb{90, 90, 90}));
-    EXPECT_EQ(picture.pixels, (std::vector<std::uint8_t>{0, 90, 255, 17}));
+    EXPECT_EQ(picture.pixels, (PixelBytes{0, 90, 255, 17}));
 }
 
 TEST_F(MagickPictureTest, PaletteImageRoundTripsExactly)

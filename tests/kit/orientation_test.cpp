@@ -56,7 +56,7 @@ TEST(Orientation, PalettisedPictureKeepsItsPaletteAndDepth)
     EXPECT_EQ(upright.height, 2);
     EXPECT_EQ(upright.palette, picture.palette);
     EXPECT_EQ(upright.bitsPerPixel, picture.bitsPerPixel);
-    EXPECT_EQ(upright.pixels, (std::vector<std::uint8_t>{0, 1}));
+    EXPECT_EQ(upright.pixels, (PixelBytes{0, 1}));
 }
 
 // An APP1 payload: "Exif", a TIFF header of the byte order and one IFD with the given entries.
