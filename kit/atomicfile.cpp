@@ -73,7 +73,8 @@ AtomicFile::AtomicFile(const FilePath &target)
         throw writeError(errno);
     // A replaced file keeps its permissions, as if it had been rewritten in place.
     struct stat existing {};
-    if (::stat(m_target.c_str(), &existing) == 0 && ::fchmod(m_fd, existing.st_mode & 0777) != 0) {
+    m_replacing = ::stat(m_target.c_str(), &existing) == 0;
+    if (m_replacing && ::fchmod(m_fd, existing.st_mode & 0777) != 0) {
         const int failure = errno;
         ::close(m_fd);
         ::unlink(m_temporary.c_str());
@@ -104,7 +105,7 @@ void AtomicFile::write(std::span<const std::uint8_t> bytes)
 
 void AtomicFile::commit()
 {
-    if (::fsync(m_fd) != 0)
+    if (m_replacing && ::fsync(m_fd) != 0)
         throw writeError(errno);
     const int fd = m_fd;
     m_fd = -1;

@@ -13,6 +13,10 @@ namespace orvell::kit {
 ///
 /// Until commit() the target is untouched; a writer destroyed without commit() removes its
 /// temporary file, so a failed store leaves neither a partial file nor a damaged original.
+/// A file that replaces another is flushed to the disk before the rename, so that even a power
+/// cut leaves the original or the whole new file, on any filesystem. A file with no original is
+/// not: it has nothing to protect, and the flush took 2.5 to 15 ms a store on a virtual machine,
+/// a tenth to a third of a picture's whole time.
 class AtomicFile {
 public:
     /// Creates the temporary file in the target's folder; throws a KitError when it cannot.
@@ -23,7 +27,7 @@ public:
 
     /// Appends bytes to the temporary file.
     void write(std::span<const std::uint8_t> bytes);
-    /// Flushes the temporary file to disk and renames it over the target.
+    /// Renames the temporary file over the target, flushed to disk first if it replaces one.
     void commit();
 
     [[nodiscard]] const std::string &temporaryPath() const { return m_temporary; }
@@ -32,6 +36,7 @@ private:
     std::string m_target;
     std::string m_temporary;
     int m_fd = -1;
+    bool m_replacing = false;
     bool m_committed = false;
 };
 
