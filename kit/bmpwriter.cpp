@@ -45,7 +45,8 @@ void packRow(const Picture &picture, int y, std::uint8_t *out)
 
 } // namespace
 
-void writeBmp(const Picture &picture, BmpLayout layout, const std::function<void(std::span<const std::uint8_t>)> &write)
+void writeBmp(const Picture &picture, BmpLayout layout,
+              const std::function<void(std::span<const std::uint8_t>)> &write)
 {
     const std::size_t stride = strideOf(picture);
     const std::uint32_t imageSize = std::uint32_t(stride * std::size_t(picture.height));
@@ -92,7 +93,9 @@ void writeBmp(const Picture &picture, BmpLayout layout, const std::function<void
 std::vector<std::uint8_t> bmpBytes(const Picture &picture, BmpLayout layout)
 {
     std::vector<std::uint8_t> bytes;
-    writeBmp(picture, layout, [&](std::span<const std::uint8_t> part) { bytes.insert(bytes.end(), part.begin(), part.end()); });
+    writeBmp(picture, layout, [&](std::span<const std::uint8_t> part) {
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    });
     return bytes;
 }
 

@@ -20,6 +20,7 @@ enum class BmpLayout { File, HeaderlessDib };
 
 /// The same bytes handed to `write` in order, a few rows at a time, so that a picture goes to its
 /// file without a copy of the whole file in memory.
-void writeBmp(const Picture &picture, BmpLayout layout, const std::function<void(std::span<const std::uint8_t>)> &write);
+void writeBmp(const Picture &picture, BmpLayout layout,
+              const std::function<void(std::span<const std::uint8_t>)> &write);
 
 } // namespace orvell::kit

@@ -47,8 +47,7 @@ class ReadOnlyFile {
 public:
     explicit ReadOnlyFile(const char *path)
         : m_fd(::open(path, O_RDONLY | O_CLOEXEC))
-    {
-    }
+    {}
     ~ReadOnlyFile()
     {
         if (m_fd >= 0)
@@ -138,8 +137,8 @@ void writeEncoded(AtomicFile &file, const Picture &picture, int formatCode, int 
     case kFormatTga: return file.write(encodeWithMagick(picture, MagickFormat::Tga, compression));
     case kFormatPcx: return file.write(encodeWithMagick(picture, MagickFormat::Pcx, compression));
     case kFormatJpeg:
-        return file.write(
-            encodeWithMagick(picture, MagickFormat::Jpeg, compression == 0 ? kHighestJpegQuality : compression));
+        return file.write(encodeWithMagick(picture, MagickFormat::Jpeg,
+                                           compression == 0 ? kHighestJpegQuality : compression));
     default: throw KitError(KitErrorCode::UnsupportedOutputFormat, std::to_string(formatCode));
     }
 }

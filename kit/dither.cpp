@@ -219,8 +219,8 @@ namespace {
 // The colour search for the palette, filled for these cells. A batch remapped to one palette asks
 // for the same search picture after picture, so the last one is kept and filled further for the
 // next; what it holds does not depend on the threads that filled it or on the order.
-std::shared_ptr<const NearestColour> filledSearch(const Palette &palette, std::span<const std::uint32_t> cells,
-                                                  int threads)
+std::shared_ptr<const NearestColour> filledSearch(const Palette &palette,
+                                                  std::span<const std::uint32_t> cells, int threads)
 {
     static std::mutex mutex;
     static Palette lastPalette;

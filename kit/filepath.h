@@ -9,9 +9,8 @@ namespace orvell::kit {
 /// Text that gives its bytes in the local encoding as Qt's strings do; the layers above the kit
 /// hold their paths in those.
 template <typename Text>
-concept LocalText = requires(const Text &text) {
-    { text.toLocal8Bit().toStdString() } -> std::convertible_to<std::string>;
-};
+concept LocalText =
+    std::convertible_to<decltype(std::declval<const Text &>().toLocal8Bit().toStdString()), std::string>;
 
 /// A file's path as the system takes it: the bytes of its name in the local encoding.
 ///
@@ -21,17 +20,14 @@ class FilePath {
 public:
     FilePath(std::string bytes)
         : m_bytes(std::move(bytes))
-    {
-    }
+    {}
     FilePath(const char *bytes)
         : m_bytes(bytes)
-    {
-    }
+    {}
     template <LocalText Text>
     FilePath(const Text &text)
         : m_bytes(text.toLocal8Bit().toStdString())
-    {
-    }
+    {}
 
     [[nodiscard]] const std::string &bytes() const { return m_bytes; }
     [[nodiscard]] const char *c_str() const { return m_bytes.c_str(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
@@ -26,12 +27,11 @@ template <typename T> struct LargeBlockAllocator {
         if (count > std::size_t(-1) / sizeof(T))
             throw std::bad_alloc();
         const std::size_t bytes = count * sizeof(T);
-        void *block = bytes < kLeastLargeBlock ? std::malloc(bytes) : std::aligned_alloc(kHugePage, roundedUp(bytes));
-        if (!block)
-            throw std::bad_alloc();
-        if (bytes >= kLeastLargeBlock)
-            madvise(block, roundedUp(bytes), MADV_HUGEPAGE); // only advice: small pages do as well, more slowly
-        return static_cast<T *>(block);
+        if (bytes < kLeastLargeBlock)
+            return checked(std::malloc(std::max<std::size_t>(bytes, 1)));
+        T *block = checked(std::aligned_alloc(kHugePage, roundedUp(bytes)));
+        madvise(block, roundedUp(bytes), MADV_HUGEPAGE); // only advice: small pages do as well, more slowly
+        return block;
     }
     void deallocate(T *block, std::size_t) { std::free(block); }
 
@@ -40,6 +40,12 @@ template <typename T> struct LargeBlockAllocator {
 private:
     static constexpr std::size_t kHugePage = std::size_t(2) << 20;
     static constexpr std::size_t kLeastLargeBlock = std::size_t(1) << 20;
+    static T *checked(void *block)
+    {
+        if (!block)
+            throw std::bad_alloc();
+        return static_cast<T *>(block);
+    }
     static std::size_t roundedUp(std::size_t bytes)
     {
         return (bytes + kHugePage - 1) / kHugePage * kHugePage;
@@ -54,8 +60,7 @@ template <typename T> class LargeBlock {
 public:
     explicit LargeBlock(std::size_t count)
         : m_items(LargeBlockAllocator<T>().allocate(count), Release{count})
-    {
-    }
+    {}
 
     [[nodiscard]] T *data() { return m_items.get(); }
     [[nodiscard]] const T *data() const { return m_items.get(); }

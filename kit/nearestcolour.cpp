@@ -273,7 +273,8 @@ CellBits grownAlong(const CellBits &cells, int reach, int stride)
     CellBits grown{};
     for (int i = 0; i < int(cells.size()); ++i) {
         const int level = i / stride % kCellLevels;
-        for (int other = std::max(0, level - reach); other <= std::min(kCellLevels - 1, level + reach); ++other)
+        for (int other = std::max(0, level - reach); other <= std::min(kCellLevels - 1, level + reach);
+             ++other)
             grown[std::size_t(i)] |= cells[std::size_t(i + (other - level) * stride)];
     }
     return grown;

@@ -94,9 +94,10 @@ public:
             countPixels(rgb24.pixels.data() + begin * 3, end - begin, bits, mine);
         });
         constexpr std::size_t kLeastCellsAPart = 4096;
-        forEachSlice(cells, partsFor(cells, kLeastCellsAPart, threads), [&](std::size_t begin, std::size_t end, int) {
-            sumParts(counts.data(), parts, begin, end, bits);
-        });
+        forEachSlice(cells, partsFor(cells, kLeastCellsAPart, threads),
+                     [&](std::size_t begin, std::size_t end, int) {
+                         sumParts(counts.data(), parts, begin, end, bits);
+                     });
         accumulate();
     }
 
@@ -142,7 +143,8 @@ private:
 
     static int countingParts(std::size_t pixels, std::size_t cells, int threads)
     {
-        const auto affordable = int(std::max<std::size_t>(1, kMostPartTablesBytes / (cells * sizeof(PartCount))));
+        const auto affordable =
+            int(std::max<std::size_t>(1, kMostPartTablesBytes / (cells * sizeof(PartCount))));
         const auto needed = int((pixels + kMostPixelsAPart - 1) / kMostPixelsAPart);
         return std::max(std::min(partsFor(pixels, kLeastPixelsAPart, threads), affordable), needed);
     }

@@ -37,7 +37,8 @@ TEST_F(AtomicFileTest, CommitReplacesTheTargetAndLeavesNothingElse)
         file.write(asBytes("new "));
         file.write(asBytes("bytes"));
         EXPECT_EQ(fileBytes(target), QByteArray("old"));
-        EXPECT_EQ(QFileInfo(QString::fromLocal8Bit(file.temporaryPath())).absolutePath(), QFileInfo(target).absolutePath());
+        EXPECT_EQ(QFileInfo(QString::fromLocal8Bit(file.temporaryPath())).absolutePath(),
+                  QFileInfo(target).absolutePath());
         file.commit();
     }
     EXPECT_EQ(fileBytes(target), QByteArray("new bytes"));
