@@ -135,9 +135,10 @@ std::vector<CellType> collectInParts(std::size_t count, std::size_t cellsEach, i
 {
     constexpr std::size_t kLeastItemsAPart = 2;
     // Cells near the palette cost many times those far from it and lie together, so the parts
-    // are many more than the threads for the threads to share the work out evenly.
+    // are many more than the threads for the threads to share the work out evenly; one thread
+    // asked for does it all itself.
     constexpr int kPartsAThread = 8;
-    const int parts = partsFor(count, kLeastItemsAPart, threads * kPartsAThread);
+    const int parts = threads > 1 ? partsFor(count, kLeastItemsAPart, threads * kPartsAThread) : 1;
     std::vector<CellType> cells(count * cellsEach);
     std::vector<std::vector<Candidate>> pools(static_cast<std::size_t>(parts));
     std::vector<std::pair<std::size_t, std::size_t>> items(static_cast<std::size_t>(parts));
