@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QThreadPool>
 
 #include "cli/batchoptions.h"
 #include "cli/headlessrun.h"
@@ -24,5 +25,8 @@ int main(int argc, char **argv)
                      qUtf8Printable(command.error));
         return orvell::cli::kUsageError;
     }
-    return orvell::cli::runBatch(command.options, stdout, stderr);
+    const int status = orvell::cli::runBatch(command.options, stdout, stderr);
+    // The picture frames are scaled on Qt's pool of threads; they end before the process does.
+    QThreadPool::globalInstance()->waitForDone();
+    return status;
 }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -10,5 +11,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Qt scales a large picture on its own pool of threads; they end here, before the process
+    // does, so that the leak check at its exit never meets one half torn down.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }
