@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QStringList>
-#include <QThreadPool>
 
 #include "cli/batchoptions.h"
 #include "cli/headlessrun.h"
@@ -25,8 +24,5 @@ int main(int argc, char **argv)
                      qUtf8Printable(command.error));
         return orvell::cli::kUsageError;
     }
-    const int status = orvell::cli::runBatch(command.options, stdout, stderr);
-    // The picture frames are scaled on Qt's pool of threads; they end before the process does.
-    QThreadPool::globalInstance()->waitForDone();
-    return status;
+    return orvell::cli::runBatch(command.options, stdout, stderr);
 }

@@ -110,9 +110,17 @@ void PicBuf::updateShownImage()
         m_shown = QImage();
         return;
     }
+    // The kit's own area-averaging scaler: Qt's would share a large picture out on Qt's pool of
+    // threads, whose ends a leak check at exit can catch half done.
     const Picture &picture = m_image.picture();
     const QRect fit = fittedRect(QSize(picture.width, picture.height), size());
-    m_shown = wrapAsQImage(picture).scaled(fit.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (fit.isEmpty()) {
+        m_shown = QImage();
+        return;
+    }
+    Picture shown = makeTrueColour(fit.width(), fit.height(), {});
+    stretchInto(picture, shown, Rect{0, 0, fit.width(), fit.height()});
+    m_shown = toQImage(shown);
 }
 
 void PicBuf::paintEvent(QPaintEvent *)
