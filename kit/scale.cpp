@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "kit/parallel.h"
+
 namespace orvell::kit {
 
 namespace {
@@ -52,33 +54,39 @@ std::uint8_t toByte(float v)
 
 } // namespace
 
-void stretchInto(const Picture &source, Picture &target, Rect rect)
+void stretchInto(const Picture &source, Picture &target, Rect rect, int threads)
 {
     const Rect visible = rect.clippedTo(target.width, target.height);
     if (visible.isEmpty() || source.width <= 0 || source.height <= 0)
         return;
     const auto columnTaps = areaTaps(source.width, rect.width);
     const auto rowTaps = areaTaps(source.height, rect.height);
-    std::vector<float> rowSum(std::size_t(source.width) * 3);
 
-    for (int ty = visible.y; ty < visible.y + visible.height; ++ty) {
-        std::fill(rowSum.begin(), rowSum.end(), 0.0f);
-        for (const Tap &tap : rowTaps[std::size_t(ty - rect.y)])
-            addSourceRow(source, tap.index, tap.weight, rowSum);
-        std::uint8_t *out = target.row(ty) + std::size_t(visible.x) * 3;
-        for (int tx = visible.x; tx < visible.x + visible.width; ++tx, out += 3) {
-            float r = 0, g = 0, b = 0;
-            for (const Tap &tap : columnTaps[std::size_t(tx - rect.x)]) {
-                const float *s = rowSum.data() + std::size_t(tap.index) * 3;
-                r += tap.weight * s[0];
-                g += tap.weight * s[1];
-                b += tap.weight * s[2];
+    // Each target row sums source rows of its own, so the rows are shared out whole.
+    constexpr std::size_t kLeastSourcePixelsAPart = std::size_t(1) << 16;
+    const int parts =
+        std::min(partsFor(source.pixelCount(), kLeastSourcePixelsAPart, threads), visible.height);
+    forEachSlice(std::size_t(visible.height), parts, [&](std::size_t begin, std::size_t end, int) {
+        std::vector<float> rowSum(std::size_t(source.width) * 3);
+        for (int ty = visible.y + int(begin); ty < visible.y + int(end); ++ty) {
+            std::fill(rowSum.begin(), rowSum.end(), 0.0f);
+            for (const Tap &tap : rowTaps[std::size_t(ty - rect.y)])
+                addSourceRow(source, tap.index, tap.weight, rowSum);
+            std::uint8_t *out = target.row(ty) + std::size_t(visible.x) * 3;
+            for (int tx = visible.x; tx < visible.x + visible.width; ++tx, out += 3) {
+                float r = 0, g = 0, b = 0;
+                for (const Tap &tap : columnTaps[std::size_t(tx - rect.x)]) {
+                    const float *s = rowSum.data() + std::size_t(tap.index) * 3;
+                    r += tap.weight * s[0];
+                    g += tap.weight * s[1];
+                    b += tap.weight * s[2];
+                }
+                out[0] = toByte(r);
+                out[1] = toByte(g);
+                out[2] = toByte(b);
             }
-            out[0] = toByte(r);
-            out[1] = toByte(g);
-            out[2] = toByte(b);
         }
-    }
+    });
 }
 
 void copyInto(const Picture &source, Picture &target, Rect rect)

@@ -6,6 +6,7 @@
 
 #include "kit/kiterror.h"
 #include "kit/rect.h"
+#include "kit/scale.h"
 
 namespace orvell::kit {
 namespace {
@@ -104,6 +105,17 @@ TEST_F(PicBufTest, StretchKeepsTheMeanColour)
     EXPECT_NEAR(canvas.colourAt(80, 60).r, 128, 3);
     EXPECT_NEAR(canvas.colourAt(80, 60).g, 128, 3);
     EXPECT_EQ(canvas.colourAt(80, 60).b, 90);
+}
+
+TEST(Stretch, SameBytesOnOneThreadAndSharedOut)
+{
+    // Large enough (307 200 pixels) for its rows to be shared out in parts.
+    const Picture source = gradientPicture(640, 480);
+    Picture one = makeTrueColour(97, 61, {});
+    Picture shared = one;
+    stretchInto(source, one, {0, 0, 97, 61}, 1);
+    stretchInto(source, shared, {0, 0, 97, 61}, 7);
+    EXPECT_EQ(shared.pixels, one.pixels);
 }
 
 TEST_F(PicBufTest, TilesOutsideTheCanvasAreClipped)
