@@ -1,6 +1,7 @@
 #include "codec.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <span>
@@ -31,13 +32,6 @@ constexpr off_t kMaxFileBytes = off_t(1) << 30;
 constexpr int kLowestJpegQuality = 5;
 constexpr int kHighestJpegQuality = 100;
 
-// The name without its folders, as a message about the file shows it.
-std::string fileNameOf(const std::string &path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 KitError unreadable(int errnum)
 {
     return KitError(KitErrorCode::FileUnreadable, std::generic_category().message(errnum));
@@ -64,7 +58,8 @@ private:
 
 std::vector<std::uint8_t> readFileBytes(const FilePath &path)
 {
-    const std::string name = fileNameOf(path.bytes());
+    // The name without its folders, as a message about the file shows it.
+    const std::string name = std::filesystem::path(path.bytes()).filename().string();
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         throw KitError(KitErrorCode::FileNotFound, name);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <numeric>
 #include <string>
 #include <utility>
 
@@ -340,13 +339,6 @@ void NearestColour::prefill(std::span<const std::uint32_t> cells, int threads)
         if (grid().cells[index].count > kHeadSize)
             dense.push_back(index);
     splitInParallel(dense, threads);
-}
-
-void NearestColour::prefillAll(int threads)
-{
-    std::vector<std::uint32_t> cells(kGridCells);
-    std::iota(cells.begin(), cells.end(), 0u);
-    prefill(cells, threads);
 }
 
 } // namespace orvell::kit

@@ -65,9 +65,6 @@ public:
     /// What a cell holds does not depend on the threads or the order, so neither do the answers.
     void prefill(std::span<const std::uint32_t> cells, int threads);
 
-    /// Fills every cell of the cache on up to `threads` threads.
-    void prefillAll(int threads);
-
     /// True when a picture of this many pixels is worth a prefill on several threads before its
     /// pixels are looked up.
     [[nodiscard]] static bool worthPrefilling(std::size_t pixels) { return pixels >= kGridCells; }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,9 @@ TEST(NearestColour, AgreesWithPlainScan)
         }
         // Filled cell by cell as asked, and filled whole first by several threads.
         NearestColour prefilled(c.palette);
-        prefilled.prefillAll(3);
+        std::vector<std::uint32_t> everyCell(NearestColour::kGridCells);
+        std::iota(everyCell.begin(), everyCell.end(), 0u);
+        prefilled.prefill(everyCell, 3);
         int wrong = 0;
         for (const Rgb q : queries) {
             const std::size_t expected = test::bruteNearest(c.palette, q);
