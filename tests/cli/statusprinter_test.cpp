@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -27,6 +28,22 @@ std::string contents(std::FILE *file)
     for (int c; (c = std::fgetc(file)) != EOF;)
         text.push_back(char(c));
     return text;
+}
+
+// The terminal hands written bytes to its reading side a little later, and
+// not necessarily in one piece, so a single read may see only the first bar.
+std::string readUntil(int master, const std::string &last)
+{
+    std::string drawn;
+    pollfd ready{master, POLLIN, 0};
+    while (drawn.find(last) == std::string::npos && ::poll(&ready, 1, 2000) > 0) {
+        char chunk[4096];
+        const ssize_t size = ::read(master, chunk, sizeof chunk);
+        if (size <= 0)
+            break;
+        drawn.append(chunk, std::size_t(size));
+    }
+    return drawn;
 }
 
 const QStringList kRun = {"2 pictures to process.",
@@ -67,15 +84,13 @@ TEST(StatusPrinterTest, DrawsTheBarOfPicturesDoneOnATerminal)
         printer.print(line);
     printer.finish();
 
-    std::string drawn(4096, '\0');
-    const ssize_t size = ::read(master, drawn.data(), drawn.size());
+    const std::string last = "[" + std::string(40, '#') + "] 2/2";
+    const std::string drawn = readUntil(master, last);
     ::close(master);
-    ASSERT_GT(size, 0);
-    drawn.resize(std::size_t(size));
     const std::string half = std::string(20, '#') + std::string(20, '.');
     EXPECT_NE(drawn.find("[" + std::string(40, '.') + "] 0/2"), std::string::npos) << drawn;
     EXPECT_NE(drawn.find("[" + half + "] 1/2"), std::string::npos) << drawn;
-    EXPECT_NE(drawn.find("[" + std::string(40, '#') + "] 2/2"), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find(last), std::string::npos) << drawn;
     EXPECT_EQ(contents(out.get()).find('['), std::string::npos) << "the bar stays off standard output";
 }
 
