@@ -4,8 +4,21 @@
 #include <deque>
 #include <mutex>
 #include <system_error>
+#include <thread>
+
+#include <sched.h>
 
 namespace orvell::kit {
+
+int defaultThreadCount()
+{
+    // More threads than cores to run them would leave dithering's rows waiting on a row above
+    // whose thread is not running.
+    cpu_set_t allowed;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return std::max(1, CPU_COUNT(&allowed));
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
 
 namespace {
 

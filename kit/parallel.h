@@ -4,16 +4,13 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace orvell::kit {
 
-/// The number of threads a kernel uses by default: the machine's cores.
-[[nodiscard]] inline int defaultThreadCount()
-{
-    return std::max(1, int(std::thread::hardware_concurrency()));
-}
+/// The number of threads a kernel uses by default: the cores the process may run on, which a
+/// process started on some of the machine's cores (taskset, a container's CPU set) has fewer of.
+[[nodiscard]] int defaultThreadCount();
 
 /// Runs part(p) once for each p of 0..parts-1 on the caller's thread and the idle threads of a
 /// pool kept for the process, and returns once all have run.

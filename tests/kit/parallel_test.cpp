@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace orvell::kit {
 namespace {
 
@@ -22,6 +24,23 @@ std::vector<std::pair<std::size_t, std::size_t>> slicesOf(std::size_t count, int
     });
     EXPECT_EQ(runs.load(), std::min<int>(parts, int(count)));
     return slices;
+}
+
+TEST(Parallel, DefaultThreadsAreTheCoresTheProcessMayRunOn)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    const int onOne = defaultThreadCount();
+    ASSERT_EQ(::sched_setaffinity(0, sizeof allowed, &allowed), 0);
+    EXPECT_EQ(onOne, 1);
+    EXPECT_EQ(defaultThreadCount(), CPU_COUNT(&allowed));
 }
 
 TEST(Parallel, EveryPartRunsOnceOnItsOwnSlice)
