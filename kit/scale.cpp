@@ -52,6 +52,25 @@ std::uint8_t toByte(float v)
     return std::uint8_t(std::clamp(v + 0.5f, 0.0f, 255.0f));
 }
 
+// The visible pixels of one target row, each from the summed source row's columns its taps name.
+void storeColumns(const std::vector<float> &rowSum, const std::vector<std::vector<Tap>> &columnTaps,
+                  std::uint8_t *targetRow, int rectX, const Rect &visible)
+{
+    std::uint8_t *out = targetRow + std::size_t(visible.x) * 3;
+    for (int tx = visible.x; tx < visible.x + visible.width; ++tx, out += 3) {
+        float r = 0, g = 0, b = 0;
+        for (const Tap &tap : columnTaps[std::size_t(tx - rectX)]) {
+            const float *s = rowSum.data() + std::size_t(tap.index) * 3;
+            r += tap.weight * s[0];
+            g += tap.weight * s[1];
+            b += tap.weight * s[2];
+        }
+        out[0] = toByte(r);
+        out[1] = toByte(g);
+        out[2] = toByte(b);
+    }
+}
+
 } // namespace
 
 void stretchInto(const Picture &source, Picture &target, Rect rect, int threads)
@@ -72,19 +91,7 @@ void stretchInto(const Picture &source, Picture &target, Rect rect, int threads)
             std::fill(rowSum.begin(), rowSum.end(), 0.0f);
             for (const Tap &tap : rowTaps[std::size_t(ty - rect.y)])
                 addSourceRow(source, tap.index, tap.weight, rowSum);
-            std::uint8_t *out = target.row(ty) + std::size_t(visible.x) * 3;
-            for (int tx = visible.x; tx < visible.x + visible.width; ++tx, out += 3) {
-                float r = 0, g = 0, b = 0;
-                for (const Tap &tap : columnTaps[std::size_t(tx - rect.x)]) {
-                    const float *s = rowSum.data() + std::size_t(tap.index) * 3;
-                    r += tap.weight * s[0];
-                    g += tap.weight * s[1];
-                    b += tap.weight * s[2];
-                }
-                out[0] = toByte(r);
-                out[1] = toByte(g);
-                out[2] = toByte(b);
-            }
+            storeColumns(rowSum, columnTaps, target.row(ty), rect.x, visible);
         }
     });
 }
