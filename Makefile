@@ -17,13 +17,16 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the window and what it loads: the tests and benchmarks wait for `make test` and `make bench`.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target orvell
 	$(BUILD)/ui/main/orvell
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target orvell_bench
 	$(BUILD)/bench/orvell_bench
 
 # imk against GraphicsMagick, ImageMagick, pngquant and djpeg on the test photos: one Markdown table;

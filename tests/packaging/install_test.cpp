@@ -51,14 +51,20 @@ TEST_F(InstallTest, MainWindowStartsAndRunsUnderTheOffscreenPlatform)
     EXPECT_TRUE(orvell.waitForFinished());
 }
 
-TEST_F(InstallTest, ImkReadsATestPicture)
+TEST_F(InstallTest, OrvellImkReadsATestPictureAndTellsItsUsageAndVersion)
 {
-    if (!ORVELL_HAS_IMK)
-        GTEST_SKIP() << "imk is built only with ORVELL_BENCH=ON";
-    const ToolRun info = runTool(installed("bin/imk"), {"info", testData("images/bmp/pal8.bmp")});
+    EXPECT_FALSE(QFileInfo::exists(installed("bin/imk"))) << "installed as orvell-imk";
+    const QString imk = installed("bin/orvell-imk");
+    const ToolRun info = runTool(imk, {"info", testData("images/bmp/pal8.bmp")});
     EXPECT_EQ(info.exitCode, 0) << info.output.toStdString();
     EXPECT_TRUE(QRegularExpression("^127x64 8 [0-9]+\n$").match(info.output).hasMatch())
         << info.output.toStdString();
+    const ToolRun help = runTool(imk, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.output.startsWith("Usage: imk info FILE")) << help.output.toStdString();
+    const ToolRun version = runTool(imk, {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, "imk " ORVELL_VERSION "\n");
 }
 
 TEST_F(InstallTest, OrvellBatchRendersFromThePrefix)
@@ -104,7 +110,7 @@ TEST_F(InstallTest, DesktopEntryIconsAndManualPagesAreInPlace)
 {
     QStringList files = {"share/applications/org.orvell.Orvell.desktop",
                          "share/metainfo/org.orvell.Orvell.metainfo.xml", "share/man/man1/orvell.1.gz",
-                         "share/man/man1/orvell-batch.1.gz"};
+                         "share/man/man1/orvell-batch.1.gz", "share/man/man1/orvell-imk.1.gz"};
     for (int size : {16, 32, 48, 64, 128, 256})
         files.append(QString("share/icons/hicolor/%1x%1/apps/org.orvell.Orvell.png").arg(size));
     for (const QString &file : files)

@@ -40,6 +40,17 @@ TEST(DesktopFiles, MetainfoPassesAppstreamcliWithScreenshotAndRelease)
         QRegularExpression("<screenshot type=\"default\">\\s*<caption>[^<]+</caption>\\s*<image>https://")));
     EXPECT_TRUE(xml.contains(QRegularExpression("<release version=\"[0-9.]+\" date=\"[0-9-]+\">")));
     EXPECT_TRUE(xml.contains("<launchable type=\"desktop-id\">org.orvell.Orvell.desktop</launchable>"));
+    EXPECT_TRUE(xml.contains(QRegularExpression("<project_license>[^<]+</project_license>")));
+}
+
+TEST(DesktopFiles, MetainfoPassesPedanticAppstreamcliWithoutAWarning)
+{
+    SKIP_WITHOUT("appstreamcli");
+    const ToolRun run = runTool("appstreamcli", {"validate", "--pedantic", "--no-net",
+                                                 kResources + "org.orvell.Orvell.metainfo.xml"});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains(QRegularExpression("^[EW]:", QRegularExpression::MultilineOption)))
+        << run.output.toStdString();
 }
 
 class PackageTest : public TempFolderTest {
@@ -57,11 +68,10 @@ protected:
     }
 };
 
-TEST_F(PackageTest, HoldsEveryPartDependsOnItsLibrariesAndLintianFindsNoError)
+TEST_F(PackageTest, HoldsEveryPartDependsOnItsLibrariesAndPedanticLintianFindsNoWarning)
 {
     if (!ORVELL_PACKAGE_COMPLETE)
-        GTEST_SKIP()
-            << "the package is checked in a build with ORVELL_BENCH=ON (for imk) and without sanitizers";
+        GTEST_SKIP() << "the package is checked in a build without sanitizers";
     SKIP_WITHOUT("dpkg-shlibdeps");
     SKIP_WITHOUT("lintian");
     const QString package = buildPackage();
@@ -71,28 +81,47 @@ TEST_F(PackageTest, HoldsEveryPartDependsOnItsLibrariesAndLintianFindsNoError)
     ASSERT_EQ(listing.exitCode, 0) << listing.output.toStdString();
     QStringList expected = {"/usr/bin/orvell",
                             "/usr/bin/orvell-batch",
-                            "/usr/bin/imk",
+                            "/usr/bin/orvell-imk",
                             "/usr/share/orvell/Orvell.hlp",
                             "/usr/share/applications/org.orvell.Orvell.desktop",
                             "/usr/share/metainfo/org.orvell.Orvell.metainfo.xml",
                             "/usr/share/man/man1/orvell.1.gz",
                             "/usr/share/man/man1/orvell-batch.1.gz",
-                            "/usr/share/man/man1/imk.1.gz",
+                            "/usr/share/man/man1/orvell-imk.1.gz",
                             "/usr/share/doc/orvell/copyright",
                             "/usr/share/doc/orvell/changelog.gz"};
     for (int size : {16, 32, 48, 64, 128, 256})
         expected.append(QString("/usr/share/icons/hicolor/%1x%1/apps/org.orvell.Orvell.png").arg(size));
     for (const QString &file : expected)
         EXPECT_TRUE(listing.output.contains(" ." + file + '\n')) << file.toStdString();
+    EXPECT_FALSE(listing.output.contains(" ./usr/bin/imk\n")) << "a name that short is anyone's";
 
     const ToolRun depends = runTool("dpkg-deb", {"--field", package, "Depends"});
     EXPECT_TRUE(depends.output.contains("libqt6widgets6")) << depends.output.toStdString();
     EXPECT_TRUE(depends.output.contains("libgraphicsmagick++")) << depends.output.toStdString();
 
-    const ToolRun lintian = runTool("lintian", {"--tag-display-limit", "0", package});
-    EXPECT_FALSE(lintian.output.contains(QRegularExpression("^E: ", QRegularExpression::MultilineOption)))
+    const ToolRun lintian = runTool("lintian", {"--pedantic", "--tag-display-limit", "0", package});
+    EXPECT_FALSE(lintian.output.contains(QRegularExpression("^[EW]: ", QRegularExpression::MultilineOption)))
         << lintian.output.toStdString();
     EXPECT_NE(lintian.exitCode, -1) << lintian.output.toStdString();
+}
+
+// Nothing for dpkg to keep after a removal (state "rc"): no configuration files, and no
+// maintainer scripts, as a package without a shared library in the linker's path needs none.
+TEST_F(PackageTest, HasNoMaintainerScriptsAndNoConfigurationFiles)
+{
+    if (!ORVELL_PACKAGE_COMPLETE)
+        GTEST_SKIP() << "the package is checked in a build without sanitizers";
+    const QString package = buildPackage();
+    ASSERT_FALSE(package.isEmpty());
+    const ToolRun control = runTool("dpkg-deb", {"--control", package, path("control")});
+    ASSERT_EQ(control.exitCode, 0) << control.output.toStdString();
+    const QStringList members = QDir(path("control")).entryList(QDir::Files);
+    EXPECT_TRUE(members.contains("control")) << members.join(' ').toStdString();
+    for (const char *member : {"postinst", "postrm", "preinst", "prerm", "conffiles", "triggers"})
+        EXPECT_FALSE(members.contains(member)) << member;
+    const ToolRun listing = runTool("dpkg-deb", {"--contents", package});
+    EXPECT_FALSE(listing.output.contains(" ./etc/")) << listing.output.toStdString();
 }
 
 } // namespace

@@ -1,8 +1,4 @@
 // imk: the imaging kit from the command line, for benchmarks and diagnosis.
-//
-//   imk info FILE
-//   imk convert IN OUT --format CODE [--compress N] [--grey] [--colors N [--dither]] [--palette PALFILE]
-//   imk psnr REFERENCE RESULT      prints the plain and the blurred PSNR in dB
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,24 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "imkcommand.h"
 #include "kit/imk.h"
 #include "kit/kiterror.h"
 #include "picturequality.h"
 
 using namespace orvell::kit;
+using orvell::imk::Action;
+using orvell::imk::ImkCommand;
 
 namespace {
 
 constexpr int kUsageError = 2;
 constexpr std::int32_t kTrueColour = 16777216;
 
-int usage()
+int usageError(const std::string &error)
 {
-    std::fputs("usage: imk info FILE\n"
-               "       imk convert IN OUT --format CODE [--compress N] [--grey]\n"
-               "                   [--colors N [--dither]] [--palette PALFILE]\n"
-               "       imk psnr REFERENCE RESULT\n",
-               stderr);
+    std::fprintf(stderr, "imk: %s\nTry 'imk --help' for more information.\n", error.c_str());
     return kUsageError;
 }
 
@@ -75,48 +70,6 @@ int comparePictures(const std::string &referencePath, const std::string &resultP
     return 0;
 }
 
-struct ConvertOptions {
-    std::string in;
-    std::string out;
-    std::optional<int> format;
-    int compress = 0;
-    bool grey = false;
-    std::optional<std::int32_t> colours;
-    bool dither = false;
-    std::string palette;
-};
-
-std::optional<ConvertOptions> parseConvert(int argc, char **argv)
-{
-    ConvertOptions options;
-    std::vector<std::string> positional;
-    for (int i = 2; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--format" && hasValue)
-            options.format = std::atoi(argv[++i]);
-        else if (arg == "--compress" && hasValue)
-            options.compress = std::atoi(argv[++i]);
-        else if (arg == "--colors" && hasValue)
-            options.colours = std::int32_t(std::atol(argv[++i]));
-        else if (arg == "--palette" && hasValue)
-            options.palette = argv[++i];
-        else if (arg == "--grey")
-            options.grey = true;
-        else if (arg == "--dither")
-            options.dither = true;
-        else if (arg.starts_with("--"))
-            return std::nullopt;
-        else
-            positional.emplace_back(argv[i]);
-    }
-    if (positional.size() != 2 || !options.format)
-        return std::nullopt;
-    options.in = positional[0];
-    options.out = positional[1];
-    return options;
-}
-
 void widenIfPalettised(PictureRef &picture)
 {
     if (picture.picture().hasPalette())
@@ -124,9 +77,9 @@ void widenIfPalettised(PictureRef &picture)
 }
 
 // The kit operations in the order a batch run's colour process uses them.
-int convert(const ConvertOptions &options)
+int convert(const ImkCommand &options)
 {
-    PictureRef picture(imkLoad(options.in, 0, 0));
+    PictureRef picture(imkLoad(options.files[0], 0, 0));
     if (options.grey)
         picture.reset(imkGrayScale(picture.handle()));
     if (!options.palette.empty()) {
@@ -139,32 +92,37 @@ int convert(const ConvertOptions &options)
         if (*options.colours < kTrueColour)
             picture.reset(imkReduceColors(picture.handle(), *options.colours, 1, options.dither ? 1 : 0, 1));
     }
-    imkStore(options.out, picture.handle(), *options.format, options.compress);
+    imkStore(options.files[1], picture.handle(), options.format, options.compress);
     return 0;
+}
+
+int perform(const ImkCommand &command)
+{
+    switch (command.action) {
+    case Action::Help: std::fputs(orvell::imk::imkUsageText(), stdout); return 0;
+    case Action::Version: std::puts("imk " ORVELL_VERSION); return 0;
+    case Action::Info: return info(command.files[0]);
+    case Action::Psnr: return comparePictures(command.files[0], command.files[1]);
+    case Action::Convert: return convert(command);
+    }
+    return kUsageError;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 2)
-        return usage();
-    const std::string command = argv[1];
+    const ImkCommand command = orvell::imk::parseImkCommand(std::vector<std::string>(argv + 1, argv + argc));
+    if (!command.error.empty())
+        return usageError(command.error);
     try {
-        if (command == "info" && argc == 3)
-            return info(argv[2]);
-        if (command == "psnr" && argc == 4)
-            return comparePictures(argv[2], argv[3]);
-        if (command == "convert") {
-            const auto options = parseConvert(argc, argv);
-            return options ? convert(*options) : usage();
-        }
+        return perform(command);
     } catch (const KitError &error) {
-        std::fprintf(command == "info" ? stdout : stderr, "%d %s\n", error.number(), error.what());
+        std::fprintf(command.action == Action::Info ? stdout : stderr, "%d %s\n", error.number(),
+                     error.what());
         return 1;
     } catch (const std::invalid_argument &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
-    return usage();
 }
