@@ -1,5 +1,6 @@
 #include "ui/dialogs/abortrequest.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -26,6 +27,31 @@ TEST(AbortRequest, OpeningClearsAndClickingSetsTheRequest)
     EXPECT_EQ(window.abortButton()->text(), "Abort Process");
     EXPECT_EQ(window.abortButton()->objectName(), "AbortButton");
     window.close();
+}
+
+TEST(AbortRequest, ReturnOrKeypadEnterOnTheFocusedButtonAsksToStop)
+{
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
+                {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+                {"Space", Qt::Key_Space, Qt::NoModifier}};
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.name);
+        AbortRequest window;
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        window.abortButton()->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), window.abortButton());
+        QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+        EXPECT_TRUE(settings::batchSettings().AbortRequested);
+        EXPECT_TRUE(window.isVisible());
+        settings::batchSettings().AbortRequested = false;
+        window.hide();
+    }
 }
 
 TEST(AbortRequest, ClosingThroughTheFrameAsksToStop)

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -172,6 +173,38 @@ TEST_F(BrowserDialogTest, OnTheScreenTheListsShowTheFolderAndTheDriveListHasTheF
             }
             dialog->close();
         });
+    }
+}
+
+TEST_F(BrowserDialogTest, ReturnOrKeypadEnterPressesTheFocusedButton)
+{
+    createFile("A.BMP");
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
+                {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const DialogCase &c : kDialogs) {
+        for (const char *button : {"Command1", "Command2", "Command3"}) {
+            if (!c.tabOrder.contains(button))
+                continue;
+            for (const auto &k : keys) {
+                SCOPED_TRACE(testing::Message() << c.name << " " << button << " " << k.name);
+                const std::unique_ptr<BrowserDialog> dialog = c.make();
+                dialog->start("A.BMP", "*.*", m_dir.path());
+                auto *pushButton = test::childOf<QPushButton>(dialog.get(), button);
+                QSignalSpy clicks(pushButton, &QPushButton::clicked);
+                test::execWith(*dialog, [&] {
+                    pushButton->setFocus(Qt::TabFocusReason);
+                    QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+                    // Each dialog's own OK may leave it open, for instance to ask for a choice.
+                    if (dialog->isVisible())
+                        dialog->close();
+                });
+                EXPECT_EQ(clicks.count(), 1);
+            }
+        }
     }
 }
 

@@ -1,5 +1,8 @@
 #include "ui/main/helpkey.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QTest>
 #include <QTimer>
 
@@ -43,6 +46,34 @@ TEST_F(HelpKeyTest, F1OpensTheHelpAtTheFocusedControlsTopic)
         EXPECT_EQ(viewer->source().fragment(), QString::number(c.topic));
         EXPECT_TRUE(viewer->source().path().endsWith("/Orvell.hlp"));
         EXPECT_FALSE(viewer->toPlainText().isEmpty());
+    }
+}
+
+TEST_F(HelpKeyTest, F1InAnOpenDropDownListOpensItsControlsTopic)
+{
+    showPanel();
+    const struct {
+        const char *list;
+        int topic;
+    } cases[] = {{"SavFormat", 5020}, {"RenderColors", 4040}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.list);
+        auto *box = control<QComboBox>(c.list);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        QWidget *popup = box->view()->window();
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+        ASSERT_EQ(QApplication::activePopupWidget(), popup);
+        // A key goes to the open popup, as a user's key does.
+        QWidget *target = QApplication::activePopupWidget()->focusWidget();
+        QTest::keyClick(target ? target : popup, Qt::Key_F1);
+        platform::HelpViewer *viewer = panel().helpViewer();
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_TRUE(viewer->isVisible());
+        EXPECT_EQ(viewer->topic(), c.topic);
+        box->hidePopup();
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->isVisible(); }));
+        viewer->close();
     }
 }
 

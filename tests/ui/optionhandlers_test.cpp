@@ -1,6 +1,7 @@
 #include "ui/main/optionhandlers.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -93,6 +94,29 @@ TEST_F(OptionHandlersTest, CancelledLoadSaysSoThenAsksForAPalette)
     EXPECT_FALSE(s.PaletteChosen);
 }
 
+// Puts the text into the box as a program would, with the caret at the position.
+void setColourText(QComboBox *box, const QString &text, int caret)
+{
+    box->lineEdit()->setText(text);
+    box->lineEdit()->setCursorPosition(caret);
+}
+
+// Keys go where a user's keys go: to the control that has the focus. An X display gives Delete
+// the DEL character as its text, which QTest leaves out.
+void press(std::initializer_list<Qt::Key> keys)
+{
+    for (const Qt::Key key : keys) {
+        QWidget *focused = QApplication::focusWidget();
+        if (key != Qt::Key_Delete) {
+            QTest::keyClick(focused, key);
+            continue;
+        }
+        const QString text(QChar(0x7f));
+        QTest::sendKeyEvent(QTest::Press, focused, key, text, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, focused, key, text, Qt::NoModifier);
+    }
+}
+
 TEST_F(OptionHandlersTest, ColourCountBoxChecksWhatIsTyped)
 {
     const struct {
@@ -101,39 +125,67 @@ TEST_F(OptionHandlersTest, ColourCountBoxChecksWhatIsTyped)
         const char *text;
         int colorCount;
         bool message;
+        bool chosen; ///< "To # Colors:" ends selected
     } cases[] = {
         {"the digit 1 over the whole text",
          [](QComboBox *box) {
              box->lineEdit()->selectAll();
-             QTest::keyClick(box, Qt::Key_1);
+             press({Qt::Key_1});
          },
-         "236", 236, true},
-        {"a letter lands before 236", [](QComboBox *box) { QTest::keyClick(box, Qt::Key_X); }, "236", 236,
-         true},
-        {"Backspace puts 236 back", [](QComboBox *box) { QTest::keyClick(box, Qt::Key_Backspace); }, "236",
-         236, false},
+         "236", 236, true, true},
+        {"a letter lands before 236", [](QComboBox *) { press({Qt::Key_X}); }, "236", 236, true, true},
+        {"Backspace puts 236 back", [](QComboBox *) { press({Qt::Key_Backspace}); }, "236", 236, false, true},
         {"a digit after 12",
          [](QComboBox *box) {
-             box->lineEdit()->setText("12");
-             box->lineEdit()->end(false);
-             QTest::keyClick(box, Qt::Key_8);
+             setColourText(box, "12", 2);
+             press({Qt::Key_8});
          },
-         "128", 128, false},
+         "128", 128, false, true},
         {"too many colours",
          [](QComboBox *box) {
-             box->lineEdit()->setText("25");
-             box->lineEdit()->end(false);
-             QTest::keyClick(box, Qt::Key_7);
+             setColourText(box, "25", 2);
+             press({Qt::Key_7});
          },
-         "236", 236, true},
+         "236", 236, true, true},
+        {"Delete at the end of 236 changes nothing",
+         [](QComboBox *box) {
+             setColourText(box, "236", 3);
+             press({Qt::Key_Delete});
+         },
+         "236", 236, false, false},
+        {"Delete at the start of 236 leaves 36, taken as typed",
+         [](QComboBox *box) {
+             setColourText(box, "236", 0);
+             press({Qt::Key_Delete});
+         },
+         "36", 36, false, true},
+        {"Delete that leaves too few colours is refused",
+         [](QComboBox *box) {
+             setColourText(box, "10", 0);
+             press({Qt::Key_Delete});
+         },
+         "236", 236, true, true},
+        {"arrows move the caret, then a digit goes in there",
+         [](QComboBox *box) {
+             setColourText(box, "12", 2);
+             press({Qt::Key_Left, Qt::Key_Left, Qt::Key_Right, Qt::Key_8});
+         },
+         "182", 182, false, true},
+        {"Home and End only move",
+         [](QComboBox *box) {
+             setColourText(box, "64", 1);
+             press({Qt::Key_Home, Qt::Key_End});
+         },
+         "64", 236, false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         click("RendOpt1");
         m_boxes.clear();
+        s.ColorCount = 236;
         colours()->setFocus();
         c.keys(colours());
-        EXPECT_TRUE(option("RendOpt3")->isChecked());
+        EXPECT_EQ(option("RendOpt3")->isChecked(), c.chosen);
         EXPECT_EQ(colours()->currentText(), c.text);
         EXPECT_EQ(s.ColorCount, c.colorCount);
         EXPECT_EQ(m_boxes,

@@ -1,12 +1,17 @@
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "paneltest.h"
+#include "settings/batchsettings.h"
 
 namespace orvell::ui::test {
 namespace {
@@ -124,6 +129,30 @@ TEST_F(PanelKeyboardTest, EnterAndEscapeClickNoButtonUnlessItHasTheFocus)
             EXPECT_EQ(spies.at(std::size_t(i))->count(), expected ? 1 : 0)
                 << buttons.at(i)->objectName().toStdString();
         }
+    }
+}
+
+TEST_F(PanelKeyboardTest, QualityBarKeysRaiseRightAndUpAndLowerLeftAndDown)
+{
+    const struct {
+        Qt::Key key;
+        int value;
+    } steps[] = {
+        {Qt::Key_Right, 81},    {Qt::Key_Right, 82},  {Qt::Key_Left, 81},    {Qt::Key_Up, 82},
+        {Qt::Key_Down, 81},     {Qt::Key_PageUp, 91}, {Qt::Key_PageUp, 100}, {Qt::Key_Right, 100},
+        {Qt::Key_PageDown, 90}, {Qt::Key_Home, 0},    {Qt::Key_End, 100},
+    };
+    showPanel();
+    auto *bar = control<QScrollBar>("JScroll");
+    bar->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+    ASSERT_EQ(bar->value(), 80);
+    for (const auto &step : steps) {
+        SCOPED_TRACE(testing::Message() << "key " << step.key);
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_EQ(bar->value(), step.value);
+        EXPECT_EQ(control<QLabel>("QReadout")->text(), QString(" %1%").arg(step.value));
+        EXPECT_EQ(settings::batchSettings().JpegQuality, std::max(step.value, 5));
     }
 }
 

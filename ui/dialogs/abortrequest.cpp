@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "settings/batchsettings.h"
+#include "ui/dialogs/commandbutton.h"
 #include "ui/dialogs/windowlook.h"
 
 namespace orvell::ui {
@@ -44,10 +45,9 @@ AbortRequest::AbortRequest(QWidget *parent)
 
     QFrame *outer = raisedPanel(QStringLiteral("Panel3D1"), this, twips(0, 0, 2655, 1335));
     QFrame *inner = raisedPanel(QStringLiteral("Panel3D2"), outer, twips(240, 240, 2175, 855));
-    m_abortButton = new QPushButton(QStringLiteral("Abort Process"), inner);
+    m_abortButton = new CommandButton(QStringLiteral("Abort Process"), inner);
     m_abortButton->setObjectName(QStringLiteral("AbortButton"));
     m_abortButton->setGeometry(twips(120, 120, 1935, 615));
-    m_abortButton->setAutoDefault(false);
     connect(m_abortButton, &QPushButton::clicked, this, &requestAbort);
 }
 

@@ -5,8 +5,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
+
+#include "ui/dialogs/commandbutton.h"
 
 namespace orvell::ui {
 
@@ -17,12 +18,7 @@ QWidget *makeWidget(const DialogControl &row, QWidget *container)
     const QString caption = QString::fromUtf8(row.caption);
     switch (row.kind) {
     case DialogControl::Kind::Label: return new QLabel(caption, container);
-    case DialogControl::Kind::CommandButton: {
-        auto *button = new QPushButton(caption, container);
-        // Enter belongs to the control that has the focus, never to a default button.
-        button->setAutoDefault(false);
-        return button;
-    }
+    case DialogControl::Kind::CommandButton: return new CommandButton(caption, container);
     case DialogControl::Kind::Frame: return new QGroupBox(caption, container);
     case DialogControl::Kind::OptionButton: return new QRadioButton(caption, container);
     case DialogControl::Kind::DropDownList: {

@@ -129,6 +129,9 @@ QScrollBar *scrollBar(QWidget *container)
 {
     auto *bar = new QScrollBar(Qt::Horizontal, container);
     bar->setFocusPolicy(Qt::StrongFocus);
+    // Qt's scroll bars take Right and Page Down to lower the value once they have the focus;
+    // here Right, Up and Page Up raise it, like the thumb moving right.
+    bar->setInvertedControls(false);
     return bar;
 }
 

@@ -35,11 +35,21 @@ bool HelpKey::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F1)
         return false;
     const auto *widget = qobject_cast<const QWidget *>(watched);
-    if (!widget || widget->window() != m_window)
+    if (!widget || !isOfTheWindow(widget))
         return false;
     const QWidget *focused = QApplication::focusWidget();
-    showHelp(focused && focused->window() == m_window ? helpTopicOf(focused) : kWindowHelpTopic);
+    showHelp(focused && isOfTheWindow(focused) ? helpTopicOf(focused) : kWindowHelpTopic);
     return true;
+}
+
+// An open drop-down list is a popup window of its own, held by its control in the window; its
+// keys are the control's.
+bool HelpKey::isOfTheWindow(const QWidget *widget) const
+{
+    const QWidget *window = widget->window();
+    if (window->windowType() == Qt::Popup && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window == m_window;
 }
 
 void HelpKey::showHelp(int topic)

@@ -9,8 +9,8 @@ class QWidget;
 
 namespace orvell::ui {
 
-/// F1 on the main window: opens the help file in the help viewer at the topic of the control
-/// that holds the focus, or at the window's topic.
+/// F1 on the main window or an open drop-down list of it: opens the help file in the help viewer at the topic
+/// of the control that holds the focus, or at the window's topic.
 class HelpKey : public QObject {
     Q_OBJECT
 
@@ -29,6 +29,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool isOfTheWindow(const QWidget *widget) const;
+
     QWidget *m_window;
     QString m_helpFile;
     QPointer<platform::HelpViewer> m_viewer;

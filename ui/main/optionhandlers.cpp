@@ -47,14 +47,15 @@ bool isDigit(const QString &text)
     return text.size() == 1 && text[0] >= u'0' && text[0] <= u'9';
 }
 
-// A key that brings a character to a text box; Backspace and Enter count as characters, Tab,
-// which moves the focus on, does not.
+// A key that brings a character to a text box; Backspace and Enter count as characters. Keys
+// that only edit or move, such as Delete, the arrows or Tab, do not, though the system may give
+// some of them a control character as their text.
 bool isCharacterKey(const QKeyEvent &key)
 {
-    if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
-        return false;
-    return !key.text().isEmpty() || key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Return ||
-           key.key() == Qt::Key_Enter;
+    if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+        return true;
+    const QString text = key.text();
+    return !text.isEmpty() && text[0].isPrint();
 }
 
 // Runs the handler whenever the option becomes selected, by a click, a key or from code.
