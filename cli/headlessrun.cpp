@@ -19,6 +19,7 @@
 #include "kit/imk.h"
 #include "kit/kiterror.h"
 #include "kit/picbuf.h"
+#include "platform/filenames.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "settings/batchsettings.h"
@@ -82,7 +83,7 @@ void loadPalette(const QString &path)
 {
     kit::PicBuf &scratch = *engine::panelControls().ScratchFrame;
     try {
-        scratch.setImage(kit::imkLoad(absolutePath(path), 0, 0));
+        scratch.setImage(kit::imkLoad(platform::systemPath(absolutePath(path)), 0, 0));
     } catch (const kit::KitError &error) {
         throw Refusal{QStringLiteral("--palette ") + path + QStringLiteral(": ") +
                       QString::fromStdString(error.what())};
@@ -103,7 +104,8 @@ void pickSources(const QStringList &all, const QStringList &slice)
     s.SourcePath = platform::splitAtLastSeparator(all.last()).folder;
 }
 
-void startLog(const QString &path)
+// The log may be none of the run's pictures, its palette included.
+void startLog(const QString &path, const QStringList &runPictures)
 {
     settings::BatchSettings &s = settings::batchSettings();
     s.LogFile = absolutePath(path);
@@ -111,7 +113,7 @@ void startLog(const QString &path)
     s.LogPath = parts.folder;
     s.LogName = parts.name;
     QString reason;
-    if (!engine::createSessionLog(s.LogFile, &reason) || !engine::writeLogHeader(&reason))
+    if (!engine::createSessionLog(s.LogFile, &reason, runPictures) || !engine::writeLogHeader(&reason))
         throw Refusal{QStringLiteral("--log ") + path + QStringLiteral(": ") + reason};
     s.KeepLog = true;
 }
@@ -160,7 +162,7 @@ int render(const BatchOptions &options, std::FILE *out, std::FILE *err)
     if (!options.inPlace)
         engine::setProtectedSources(pictures);
     if (!options.log.isEmpty())
-        startLog(options.log);
+        startLog(options.log, options.palette.isEmpty() ? pictures : pictures + QStringList{options.palette});
     if (!mine.isEmpty())
         engine::BatchRun();
     printer.finish();

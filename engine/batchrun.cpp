@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 
 #include "engine/errorpolicy.h"
 #include "engine/events.h"
@@ -16,6 +16,7 @@
 #include "kit/imk.h"
 #include "kit/picbuf.h"
 #include "platform/datetime.h"
+#include "platform/filenames.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "settings/batchsettings.h"
@@ -24,7 +25,6 @@
 namespace orvell::engine {
 
 namespace {
-
 
 kit::PicBuf &pictureFrame()
 {
@@ -60,7 +60,7 @@ void loadPicture(const QString &path)
     // Emptied first, so a failed load never leaves an earlier picture to be saved in its name.
     pictureFrame().setPasteMode(0);
     pictureFrame().setImage(0);
-    pictureFrame().setImage(kit::imkLoad(path, 0, 0));
+    pictureFrame().setImage(kit::imkLoad(platform::systemPath(path), 0, 0));
 }
 
 void showPictureInfo()
@@ -69,8 +69,9 @@ void showPictureInfo()
     s.PicWidth = pictureFrame().imageWidth();
     s.PicHeight = pictureFrame().imageHeight();
     report(s.FileName + QStringLiteral(" Loaded."));
-    panelControls().PicInfo->setText(s.FileName + QStringLiteral(": ") + QString::number(s.PicWidth) +
-                                     QStringLiteral(" x ") + QString::number(s.PicHeight));
+    panelControls().PicInfo->setText(platform::shownText(s.FileName) + QStringLiteral(": ") +
+                                     QString::number(s.PicWidth) + QStringLiteral(" x ") +
+                                     QString::number(s.PicHeight));
 }
 
 enum class PictureEnd { Done, Aborted };
@@ -143,6 +144,7 @@ void runPictures(AbortWindow &abortWindow)
 void finishRun(AbortWindow &abortWindow)
 {
     setPendingSources({});
+    forgetStoredFiles();
     if (abortWindow.isOpen()) {
         abortWindow.close();
         repaintMainWindow();
@@ -165,6 +167,7 @@ void BatchRun()
         return;
     }
     s.FileCount = panelControls().List1->count();
+    forgetStoredFiles();
     reportPictureCount();
     AbortWindow abortWindow;
     runPictures(abortWindow);

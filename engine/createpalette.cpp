@@ -16,6 +16,7 @@
 #include "kit/imk.h"
 #include "kit/picbuf.h"
 #include "platform/datetime.h"
+#include "platform/filenames.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "settings/batchsettings.h"
@@ -89,15 +90,16 @@ void loadPicture(const QString &path)
     // Emptied first, so a picture that cannot be read leaves its tile white.
     pictureFrame().setPasteMode(0);
     pictureFrame().setImage(0);
-    pictureFrame().setImage(kit::imkLoad(path, 0, 0));
+    pictureFrame().setImage(kit::imkLoad(platform::systemPath(path), 0, 0));
 }
 
 void showPictureInfo()
 {
     const settings::BatchSettings &s = settings::batchSettings();
     report(s.FileName + QStringLiteral(" Loaded."));
-    panelControls().PicInfo->setText(s.FileName + QStringLiteral(": ") + QString::number(s.PicWidth) +
-                                     QStringLiteral(" x ") + QString::number(s.PicHeight));
+    panelControls().PicInfo->setText(platform::shownText(s.FileName) + QStringLiteral(": ") +
+                                     QString::number(s.PicWidth) + QStringLiteral(" x ") +
+                                     QString::number(s.PicHeight));
 }
 
 void pasteIntoTile()
@@ -236,7 +238,7 @@ void renderAndStorePalette(const QString &palettePath)
             pictureFrame().setRegionW(kCornerSize);
             pictureFrame().setRegionH(kCornerSize);
             const kit::PictureRef corner(pictureFrame().region());
-            kit::imkStore(palettePath, corner.handle(), s.PaletteFormat, 0);
+            kit::imkStore(platform::systemPath(palettePath), corner.handle(), s.PaletteFormat, 0);
             report(QStringLiteral("Palette Saved."));
         },
     };

@@ -59,7 +59,7 @@ void OpenLog()
     s.LogFile = platform::joinPath(s.LogPath, s.LogName);
     // A log whose header cannot be written is as unusable as one never created.
     QString reason;
-    if (!createSessionLog(s.LogFile, &reason) || !writeLogHeader(&reason)) {
+    if (!createSessionLog(s.LogFile, &reason, s.SourceFiles) || !writeLogHeader(&reason)) {
         closeSessionLog();
         s.LogChannel = 0;
         reportLogNotCreated(reason);

@@ -6,6 +6,7 @@
 #include "kit/imk.h"
 #include "kit/kiterror.h"
 #include "kit/picbuf.h"
+#include "platform/filenames.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "settings/batchsettings.h"
@@ -36,7 +37,8 @@ bool loadChosenPalette()
     const settings::BatchSettings &s = settings::batchSettings();
     kit::PicBuf &scratch = *panelControls().ScratchFrame;
     try {
-        scratch.setImage(kit::imkLoad(platform::joinPath(s.PalettePath, s.PaletteName), 0, 0));
+        scratch.setImage(
+            kit::imkLoad(platform::systemPath(platform::joinPath(s.PalettePath, s.PaletteName)), 0, 0));
     } catch (const kit::KitError &) {
         scratch.setImage(0);
         return false;

@@ -6,6 +6,7 @@
 
 #include "engine/panelcontrols.h"
 #include "engine/sessionlog.h"
+#include "platform/filenames.h"
 #include "settings/batchsettings.h"
 
 namespace orvell::engine {
@@ -26,21 +27,29 @@ void showOnStatusLine(const QString &text)
         statusObserver()(text);
 }
 
+// A message is shown on one line, so the names it carries can neither break it nor forge another;
+// only the blank line between pictures is the carriage return it stands for.
+QString shownMessage(const QString &message)
+{
+    return message == u'\r' ? message : platform::shownText(message);
+}
+
 } // namespace
 
 void ReportStatus()
 {
     const settings::BatchSettings &s = settings::batchSettings();
+    const QString shown = shownMessage(s.StatusText);
     if (s.KeepLog && sessionLogIsOpen()) {
         QString failure;
         // A log that can no longer be written is given up for the run, said once on the status
         // line; the run itself goes on.
-        if (!writeSessionLogLine(s.StatusText, &failure)) {
+        if (!writeSessionLogLine(shown, &failure)) {
             showOnStatusLine(QStringLiteral("ERROR: ") + failure);
             return;
         }
     }
-    showOnStatusLine(s.StatusText);
+    showOnStatusLine(shown);
 }
 
 void report(const QString &message)

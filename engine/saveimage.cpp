@@ -1,10 +1,14 @@
 #include "saveimage.h"
 
+#include <filesystem>
 #include <new>
+#include <optional>
+#include <set>
+
+#include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QSet>
 #include <QStringList>
 
@@ -15,6 +19,7 @@
 #include "kit/imk.h"
 #include "kit/kiterror.h"
 #include "kit/picbuf.h"
+#include "platform/filenames.h"
 #include "platform/paths.h"
 #include "settings/batchsettings.h"
 #include "settings/formatcodes.h"
@@ -38,11 +43,36 @@ QSet<QString> &protectedSources()
     return paths;
 }
 
+// Names are compared as the bytes the system holds, so names that are not UTF-8 stay apart.
 QString comparablePath(const QString &path)
 {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    const std::filesystem::path bytes(platform::systemPath(path));
+    std::error_code error;
+    std::filesystem::path comparable = std::filesystem::weakly_canonical(bytes, error);
+    if (error)
+        comparable = std::filesystem::absolute(bytes, error).lexically_normal();
+    return platform::nameFromBytes(comparable.native());
+}
+
+// A file as the system knows it, whatever name reaches it.
+struct FileId {
+    dev_t device;
+    ino_t inode;
+    auto operator<=>(const FileId &) const = default;
+};
+
+std::optional<FileId> fileIdOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(platform::systemPath(path).c_str(), &info) != 0)
+        return std::nullopt;
+    return FileId{info.st_dev, info.st_ino};
+}
+
+std::set<FileId> &storedThisRun()
+{
+    static std::set<FileId> files;
+    return files;
 }
 
 bool replacesPendingSource(const QString &path)
@@ -58,8 +88,11 @@ bool replacesPendingSource(const QString &path)
 QString refusalOfStore(const QString &path)
 {
     // A store that creates a new file cannot replace any source.
-    if (!QFileInfo::exists(path))
+    const std::optional<FileId> existing = fileIdOf(path);
+    if (!existing)
         return {};
+    if (storedThisRun().contains(*existing))
+        return QStringLiteral(" was already stored by this run");
     if (replacesPendingSource(path))
         return QStringLiteral(" is a source picture still to be rendered");
     if (protectedSources().contains(comparablePath(path)))
@@ -84,7 +117,10 @@ void store(const QString &path)
     report(QStringLiteral("Saving ") + s.OutName);
     if (const QString reason = refusalOfStore(path); !reason.isEmpty())
         throw RunFailure(QStringLiteral("Not saved: ") + s.OutName + reason);
-    kit::imkStore(path, panelControls().PictureFrame->image(), s.FormatCode, s.CompressCode);
+    kit::imkStore(platform::systemPath(path), panelControls().PictureFrame->image(), s.FormatCode,
+                  s.CompressCode);
+    if (const std::optional<FileId> stored = fileIdOf(path))
+        storedThisRun().insert(*stored);
 }
 
 } // namespace
@@ -107,12 +143,20 @@ void setProtectedSources(const QStringList &paths)
         protectedSources().insert(comparablePath(source));
 }
 
+void forgetStoredFiles()
+{
+    storedThisRun().clear();
+}
+
 void SaveImage()
 {
     settings::BatchSettings &s = settings::batchSettings();
     const PanelControls &controls = panelControls();
     s.SaveExt = u'.' + controls.SavFormat->currentText();
     s.OutName = outputName();
+    if (!platform::isEntryName(s.OutName))
+        throw RunFailure(QStringLiteral("Not saved: ") + s.OutName +
+                         QStringLiteral(" would leave the destination folder"));
     const QString path = platform::joinPath(s.DestPath, s.OutName);
     s.FormatCode = std::int16_t(settings::formatCodeOfPosition(controls.SavFormat->currentIndex()));
     settings::SetCompression();

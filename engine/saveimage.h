@@ -19,4 +19,8 @@ void setPendingSources(const QStringList &paths);
 /// command protects its inputs unless told otherwise); empty, as for the window, by default.
 void setProtectedSources(const QStringList &paths);
 
+/// Starts a run's record of the files it stores: a later picture of the run that maps to one of
+/// them is refused, so no result of the run replaces another.
+void forgetStoredFiles();
+
 } // namespace orvell::engine

@@ -28,10 +28,11 @@ std::string randomSuffix()
     return digits;
 }
 
-int openUnique(const std::filesystem::path &folder, const std::string &name, std::string &chosen)
+// The temporary name does not grow with the target's, so any name the folder takes can be stored.
+int openUnique(const std::filesystem::path &folder, std::string &chosen)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        chosen = (folder / ("." + name + "." + randomSuffix() + ".tmp")).string();
+        chosen = (folder / (".orvell-" + randomSuffix())).string();
         const int fd = ::open(chosen.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -68,7 +69,7 @@ AtomicFile::AtomicFile(const FilePath &target)
     if (std::filesystem::is_directory(path, error))
         throw KitError(KitErrorCode::WriteFailed, "a folder has that name");
 
-    m_fd = openUnique(folder, path.filename().string(), m_temporary);
+    m_fd = openUnique(folder, m_temporary);
     if (m_fd < 0)
         throw writeError(errno);
     // A replaced file keeps its permissions, as if it had been rewritten in place.

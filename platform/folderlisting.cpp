@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <QFile>
+#include "platform/filenames.h"
 
 namespace orvell::platform {
 
@@ -53,7 +53,7 @@ FolderListing readFolder(const QString &folder)
 
 FolderListing readSystemFolder(const QString &folder)
 {
-    const std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
+    const std::unique_ptr<DIR, DirCloser> dir(opendir(nameBytes(folder).constData()));
     if (!dir)
         return {{}, {}, systemError(errno)};
 
@@ -62,7 +62,7 @@ FolderListing readSystemFolder(const QString &folder)
     while (const dirent *entry = readdir(dir.get())) {
         if (entry->d_name[0] == '.')
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = nameFromBytes(entry->d_name);
         switch (kindOf(dir.get(), *entry)) {
         case EntryKind::Folder: listing.folders.append(name); break;
         case EntryKind::File: listing.files.append(name); break;

@@ -33,6 +33,18 @@ QString joinPath(const QString &folder, const QString &tail)
     return folder + pathSeparator() + rest;
 }
 
+bool holdsPathStep(const QString &stem)
+{
+    return stem.contains(pathSeparator()) || stem.contains(foreignSeparator()) ||
+           stem.contains(QStringLiteral(".."));
+}
+
+bool isEntryName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(pathSeparator()) && !name.contains(foreignSeparator()) &&
+           name != u'.' && name != QStringLiteral("..");
+}
+
 SplitPath splitAtLastSeparator(const QString &entry)
 {
     const qsizetype cut = entry.lastIndexOf(pathSeparator()) + 1;

@@ -16,6 +16,13 @@ bool endsWithSeparator(const QString &folder);
 /// The folder and the tail with exactly one separator between them.
 QString joinPath(const QString &folder, const QString &tail);
 
+/// True when a stem of names holds a separator (of either platform) or "..": a name built from it
+/// could name a place outside its folder.
+bool holdsPathStep(const QString &stem);
+
+/// True when the name is one entry of a folder: not empty, no separator, and not "." or "..".
+bool isEntryName(const QString &name);
+
 struct SplitPath {
     QString folder; ///< everything up to and including the last separator
     QString name;   ///< everything after it

@@ -3,13 +3,11 @@
 
 #include "engine/batchrun.h"
 
-#include <csignal>
 #include <functional>
 #include <memory>
 #include <utility>
 
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -26,6 +24,7 @@
 #include "engine/sessionlog.h"
 #include "enginefixture.h"
 #include "settings/batchsettings.h"
+#include "support/filesizecap.h"
 
 namespace orvell::engine {
 namespace {
@@ -74,30 +73,6 @@ public:
 private:
     QByteArray m_folder;
     bool m_mounted = false;
-};
-
-// Caps the size of every file the process writes, with SIGXFSZ ignored so that a write past it
-// fails with EFBIG instead of ending the process.
-class FileSizeCap {
-public:
-    explicit FileSizeCap(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit cap{bytes, m_previous.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &cap);
-    }
-    ~FileSizeCap()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeCap(const FileSizeCap &) = delete;
-    FileSizeCap &operator=(const FileSizeCap &) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
 };
 
 QByteArray fileBytes(const QString &path)
@@ -163,10 +138,10 @@ TEST_F(BatchFaultTest, FullDestinationFailsOnlyThePictureThatDoesNotFit)
 {
     // A and C take three 4 KiB pages each, the old B one, the new B seven: B does not fit.
     ScratchMount disk(s.DestPath, 32);
-    std::unique_ptr<FileSizeCap> cap;
+    std::unique_ptr<test::FileSizeCap> cap;
     QString failure = "ERROR: Disk full: No space left on device";
     if (!disk.mounted()) {
-        cap = std::make_unique<FileSizeCap>(16 * 1024);
+        cap = std::make_unique<test::FileSizeCap>(16 * 1024);
         failure = "ERROR: Cannot write picture file: File too large";
     }
     createFile("out/B.BMP", kOldPicture);
@@ -255,10 +230,10 @@ TEST_F(BatchFaultTest, FullLogDiskIsOneErrorOnTheStatusLineAndTheRunGoesOn)
     // log fills up within the run while the small pictures still fit.
     const QString logFolder = createDir("logdisk");
     ScratchMount disk(logFolder, 4);
-    std::unique_ptr<FileSizeCap> cap;
+    std::unique_ptr<test::FileSizeCap> cap;
     QString failure = "ERROR: No space left on device";
     if (!disk.mounted()) {
-        cap = std::make_unique<FileSizeCap>(4096);
+        cap = std::make_unique<test::FileSizeCap>(4096);
         failure = "ERROR: File too large";
     }
     QStringList pictures;

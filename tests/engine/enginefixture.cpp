@@ -10,6 +10,7 @@
 #include <QListWidget>
 
 #include "engine/panelcontrols.h"
+#include "engine/saveimage.h"
 #include "engine/sessionlog.h"
 #include "kit/picbuf.h"
 #include "settings/batchsettings.h"
@@ -65,11 +66,11 @@ void EngineTest::SetUp()
     m_pictureFrame->resize(153, 106);
     m_scratchFrame = new kit::PicBuf(m_window);
 
-    engine::panelControls() = engine::PanelControls{m_window,      m_list,          m_savFormat,
-                                                    m_renderColors, m_loadErrorTrap, m_saveErrorTrap,
-                                                    m_statusBox,    m_picInfo,       nullptr,
-                                                    m_pictureFrame, m_scratchFrame};
+    engine::panelControls() = engine::PanelControls{
+        m_window,    m_list,    m_savFormat, m_renderColors, m_loadErrorTrap, m_saveErrorTrap,
+        m_statusBox, m_picInfo, nullptr,     m_pictureFrame, m_scratchFrame};
     setStartUpValues(m_dir.path());
+    engine::forgetStoredFiles();
     m_previousBoxHandler = platform::setMessageBoxHandler([this](const platform::MessageRecord &record) {
         m_boxes.push_back(record);
         if (m_onBox)

@@ -1,6 +1,9 @@
 #include "engine/openlog.h"
 
+#include <memory>
 #include <utility>
+
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QLineEdit>
@@ -12,6 +15,7 @@
 #include "engine/sessionlog.h"
 #include "enginefixture.h"
 #include "settings/batchsettings.h"
+#include "support/filesizecap.h"
 #include "support/modaldriver.h"
 
 namespace orvell::engine {
@@ -35,6 +39,12 @@ protected:
     {
         const test::ModalDriver driver({std::move(step)});
         OpenLog();
+    }
+
+    static QByteArray fileBytes(const QString &file)
+    {
+        QFile bytes(file);
+        return bytes.open(QIODevice::ReadOnly) ? bytes.readAll() : QByteArray("<unreadable>");
     }
 
     static QStringList linesOf(const QString &file)
@@ -99,17 +109,28 @@ TEST_F(OpenLogTest, ALogThatCannotBeStartedIsReportedAndTheRunGoesOnWithoutOne)
     } cases[] = {
         {"a missing folder", path("missing"), "LogFile.txt", "No such file or directory"},
         {"a name that is a folder", m_dir.path(), "sub", "Is a directory"},
-        {"a full disk", "/dev", "full", "No space left on device"},
+        {"a device", "/dev", "null", "It is not a regular file"},
+        {"a FIFO", m_dir.path(), "fifo", "It is not a regular file"},
+        {"a picked picture", m_dir.path(), "A.BMP", "It is one of the run's pictures"},
+        {"a link to a picked picture", m_dir.path(), "link.txt", "It is one of the run's pictures"},
+        {"a full disk", m_dir.path(), "LogFile.txt", "File too large"},
     };
     createDir("sub");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+    const QByteArray picture("BM picture bytes");
+    settings::batchSettings().SourceFiles = {createFile("A.BMP", picture)};
+    ASSERT_TRUE(QFile::link(path("A.BMP"), path("link.txt")));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.logPath == "/dev" && !QFile::exists("/dev/full"))
-            continue;
         m_boxes.clear();
         settings::batchSettings().LogPath = c.logPath;
         settings::batchSettings().LogName = c.logName;
-        openLogWith(test::clickCancel);
+        {
+            const std::unique_ptr<test::FileSizeCap> full = c.reason == QStringLiteral("File too large")
+                                                                ? std::make_unique<test::FileSizeCap>(0)
+                                                                : nullptr;
+            openLogWith(test::clickCancel);
+        }
         const QString logFile = c.logPath + "/" + c.logName;
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0], (platform::MessageRecord{"Cannot create the log file " + logFile + ": " +
@@ -120,6 +141,7 @@ TEST_F(OpenLogTest, ALogThatCannotBeStartedIsReportedAndTheRunGoesOnWithoutOne)
         report("2 pictures to process.");
         EXPECT_EQ(m_statusBox->text(), "2 pictures to process.") << "the run goes on";
         CloseLog();
+        EXPECT_EQ(fileBytes(path("A.BMP")), picture) << "the picture is untouched";
     }
 }
 

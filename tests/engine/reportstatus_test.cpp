@@ -8,6 +8,7 @@
 #include "engine/sessionlog.h"
 #include "enginefixture.h"
 #include "settings/batchsettings.h"
+#include "support/filesizecap.h"
 
 namespace orvell::engine {
 namespace {
@@ -47,15 +48,33 @@ TEST_F(ReportStatusTest, LogLinesEndWithCarriageReturnLineFeedInUtf8)
 
 TEST_F(ReportStatusTest, ALogThatCannotBeWrittenIsGivenUpOnce)
 {
-    if (!QFile::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full on this system";
-    settings::batchSettings().KeepLog = true;
-    ASSERT_TRUE(createSessionLog("/dev/full"));
-    report("lost");
-    EXPECT_TRUE(m_statusBox->text().startsWith("ERROR: ")) << m_statusBox->text().toStdString();
+    keepLog();
+    {
+        const test::FileSizeCap full(0);
+        report("lost");
+    }
+    EXPECT_EQ(m_statusBox->text(), "ERROR: File too large");
     EXPECT_FALSE(sessionLogIsOpen());
     report("next");
     EXPECT_EQ(m_statusBox->text(), "next");
+    EXPECT_EQ(logLines(), QStringList{""});
+}
+
+TEST_F(ReportStatusTest, NamesCannotBreakALineOrForgeOne)
+{
+    QStringList shown;
+    const StatusObserver previous = setStatusObserver([&shown](const QString &line) { shown.append(line); });
+    keepLog();
+    report(QStringLiteral("Loading a\nERROR: forged\r\n.BMP"));
+    report(QStringLiteral("\r"));
+    report(QStringLiteral("Loading tab\tbell\a\x7f.BMP"));
+    closeSessionLog();
+    setStatusObserver(previous);
+    const QStringList expected = {"Loading a\\nERROR: forged\\r\\n.BMP", "\r",
+                                  "Loading tab\\tbell\\x07\\x7f.BMP"};
+    EXPECT_EQ(logLines(), expected);
+    EXPECT_EQ(shown, expected) << "the status line shows what the log holds";
+    EXPECT_EQ(m_statusBox->text(), expected.last());
 }
 
 } // namespace

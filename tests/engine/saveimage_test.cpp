@@ -38,6 +38,7 @@ TEST_F(SaveImageTest, CompressionArgumentOfEveryFormat)
         SCOPED_TRACE(testing::Message() << c.entry << " compress " << c.compress);
         chooseFormat(c.entry);
         s.Compress = std::int16_t(c.compress);
+        forgetStoredFiles(); // each store a run of its own
         SaveImage();
         EXPECT_EQ(s.CompressCode, c.code);
         EXPECT_EQ(m_statusBox->text(), QStringLiteral("Saving VRN") + s.SerialText + "." + c.entry);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +74,22 @@ TEST_F(AtomicFileTest, ReplacedFileKeepsItsPermissions)
     struct stat status {};
     ASSERT_EQ(::stat(name.constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+TEST_F(AtomicFileTest, NamesUpToTheLongestTheFolderTakesCanBeStored)
+{
+    const long longest = ::pathconf(QFile::encodeName(m_dir.path()).constData(), _PC_NAME_MAX);
+    ASSERT_GE(longest, 255);
+    for (const int length : {200, 237, 238, 254, 255}) {
+        SCOPED_TRACE(length);
+        const QString target = path(QString(length - 4, u'n') + QStringLiteral(".BMP"));
+        AtomicFile file(target);
+        EXPECT_LT(QFileInfo(QString::fromLocal8Bit(file.temporaryPath())).fileName().size(), 32);
+        file.write(asBytes("picture"));
+        file.commit();
+        EXPECT_EQ(fileBytes(target), QByteArray("picture"));
+    }
+    EXPECT_EQ(entries().size(), 5) << "no temporary file is left";
 }
 
 TEST_F(AtomicFileTest, DestinationProblemsAreKitErrors)

@@ -50,5 +50,28 @@ TEST(Paths, RootTestIsTrailingSeparator)
     EXPECT_FALSE(endsWithSeparator("/home/ann"));
 }
 
+TEST(Paths, StemsThatCouldLeadOutOfTheirFolder)
+{
+    const struct {
+        QString stem;
+        bool holdsStep;
+    } cases[] = {
+        {"VRN", false}, {"", false},    {"a.b", false}, {"../", true}, {"..", true},
+        {"/x", true},   {"a\\b", true}, {"x..", true},  {".", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stem.toStdString());
+        EXPECT_EQ(holdsPathStep(c.stem), c.holdsStep);
+    }
+}
+
+TEST(Paths, EntryNamesNameOneEntryOfTheirFolder)
+{
+    for (const QString name : {"A.BMP", "photo..BMP", ".BMP", "...", "caf\u00e9.BMP"})
+        EXPECT_TRUE(isEntryName(name)) << name.toStdString();
+    for (const QString name : {"", ".", "..", "../A.BMP", "sub/A.BMP", "a\\b"})
+        EXPECT_FALSE(isEntryName(name)) << name.toStdString();
+}
+
 } // namespace
 } // namespace orvell::platform

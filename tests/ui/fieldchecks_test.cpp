@@ -61,6 +61,19 @@ TEST_F(FieldChecksTest, RootNameWithABadCharacterFallsBackToWhatTheEditKept)
     EXPECT_EQ(field("NameRoot")->selectedText(), "AB+");
 }
 
+TEST_F(FieldChecksTest, RootNameThatCouldLeaveTheDestinationIsNeverStored)
+{
+    for (const QString typed : {"../", "a/b", "x..", "..", "/"}) {
+        SCOPED_TRACE(typed.toStdString());
+        m_boxes.clear();
+        type("NameRoot", typed);
+        EXPECT_EQ(m_boxes, (std::vector<MessageRecord>{{typed + " contains invalid characters.",
+                                                        MessageIcon::Exclamation, "Bad Characters:"}}));
+        EXPECT_FALSE(s.RootName.contains(u'/') || s.RootName.contains("..")) << s.RootName.toStdString();
+        EXPECT_EQ(field("NameRoot")->text(), s.RootName);
+    }
+}
+
 TEST_F(FieldChecksTest, StartNumberTakesDigitsOnly)
 {
     const struct {

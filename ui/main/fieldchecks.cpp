@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "platform/messagebox.h"
+#include "platform/paths.h"
 #include "settings/batchsettings.h"
 #include "settings/numericvalue.h"
 #include "ui/dialogs/namecheck.h"
@@ -97,10 +98,13 @@ void FieldChecks::chooseSerialNaming()
     settings::batchSettings().NamingMode = 1;
 }
 
+// A root that could lead out of the destination is never stored; Enter tells why.
 void FieldChecks::rootNameChanged(const QString &text)
 {
     chooseSerialNaming();
-    settings::batchSettings().RootName = text.left(kRootNameLength);
+    const QString root = text.left(kRootNameLength);
+    if (!platform::holdsPathStep(root))
+        settings::batchSettings().RootName = root;
 }
 
 void FieldChecks::startNumberChanged(const QString &text)
@@ -115,7 +119,7 @@ void FieldChecks::rootNameEntered()
 {
     settings::BatchSettings &s = settings::batchSettings();
     const QString text = m_rootName->text();
-    if (HasBadNameChars(text)) {
+    if (HasBadNameChars(text) || platform::holdsPathStep(text)) {
         reportBadName(NamePlace::RootNameBox, text);
         m_rootName->setText(s.RootName);
         focusAndSelectAll(m_rootName);
