@@ -107,7 +107,7 @@ QString outputName()
         return s.RootName + s.SerialText + s.SaveExt;
     if (s.FileName.size() < kExtensionLength)
         throw RunFailure(QStringLiteral("Name too short to keep: ") + s.FileName);
-    s.BaseName = s.FileName.left(s.FileName.size() - kExtensionLength);
+    s.BaseName = platform::withoutExtension(s.FileName);
     return s.BaseName + s.SaveExt;
 }
 

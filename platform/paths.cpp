@@ -51,4 +51,10 @@ SplitPath splitAtLastSeparator(const QString &entry)
     return {entry.left(cut), entry.mid(cut)};
 }
 
+QString withoutExtension(const QString &name)
+{
+    constexpr qsizetype kExtensionLength = 4;
+    return name.size() > kExtensionLength ? name.chopped(kExtensionLength) : name;
+}
+
 } // namespace orvell::platform

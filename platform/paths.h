@@ -31,4 +31,8 @@ struct SplitPath {
 /// Splits an entry at its last separator; an entry without one is all name.
 SplitPath splitAtLastSeparator(const QString &entry);
 
+/// The name without its last four characters, as the dot and three-letter extension of a name
+/// such as PHOTO.TIF; a name that this would leave empty is kept whole.
+QString withoutExtension(const QString &name);
+
 } // namespace orvell::platform

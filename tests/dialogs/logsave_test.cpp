@@ -55,6 +55,15 @@ TEST_F(LogSaveTest, OkStoresTheFolderAndTheNameAsTypedAndCancelNothing)
         {"a passing name confirmed with Enter", m_dir.path(),
          [](LogSave &d) { test::typeAndEnter(test::childOf<QLineEdit>(&d, "Text1"), "RUN3.LOG"); },
          QDialog::Accepted, m_dir.path() + "/", "RUN3.LOG"},
+        {"a full path confirmed with Enter", m_dir.path(),
+         [&](LogSave &d) { test::typeAndEnter(test::childOf<QLineEdit>(&d, "Text1"), driveB() + "RUN.LOG"); },
+         QDialog::Accepted, driveB(), "RUN.LOG"},
+        {"a full path taken by OK", driveB(),
+         [&](LogSave &d) {
+             test::childOf<QLineEdit>(&d, "Text1")->setText(path("sub/RUN.LOG"));
+             test::clickButton(&d, "Command1");
+         },
+         QDialog::Accepted, path("sub") + "/", "RUN.LOG"},
         {"Cancel writes nothing", driveB(), [](LogSave &d) { test::clickButton(&d, "Command2"); },
          QDialog::Rejected, "/earlier", "EARLIER.LOG"},
     };

@@ -57,6 +57,8 @@ TEST_F(PaletteSaveTest, OkStoresTheNameWithTheChosenExtension)
          "MY.PAL.BMP", ".BMP", 3, 236},
         {"a short name with a period is kept whole", nameAndFormat("A.B", "PalFmtOption2"), "A.B.TIF", ".TIF",
          1, 236},
+        {"a four-character name with a period is kept whole", nameAndFormat("P.AB", "PalFmtOption1"),
+         "P.AB.BMP", ".BMP", 3, 236},
         {"a clicked file with DIB",
          [](PaletteSave &d) {
              test::clickEntry(test::childOf<QListWidget>(&d, "File1"), 0);
@@ -127,6 +129,22 @@ TEST_F(PaletteSaveTest, EnterAcceptsAPassingNameAndRefusesABadOne)
     EXPECT_EQ(m_boxes,
               (std::vector<platform::MessageRecord>{
                   {"MY PAL is an invalid file name.", platform::MessageIcon::Exclamation, "Bad File Name"}}));
+}
+
+TEST_F(PaletteSaveTest, AFullPathTypedAsTheNameIsTakenAsItIs)
+{
+    const QString elsewhere = createDir("elsewhere");
+    PaletteSave dialog;
+    dialog.start("NewPal", "*.*", m_dir.path());
+    const int result = test::execWith(dialog, [&] {
+        chooseOption(dialog, "PalFmtOption2");
+        test::typeAndEnter(test::childOf<QLineEdit>(&dialog, "Text1"), elsewhere + "/SUNSET.PAL");
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    const settings::BatchSettings &s = settings::batchSettings();
+    EXPECT_EQ(s.PalettePath, elsewhere + "/");
+    EXPECT_EQ(s.PaletteName, "SUNSET.TIF");
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 } // namespace

@@ -87,6 +87,20 @@ TEST_F(OpenLogTest, CancelStillCreatesTheLogUnderThePreviousName)
     EXPECT_FALSE(QFile::exists(path("OTHER.LOG")));
 }
 
+TEST_F(OpenLogTest, AFullPathTypedAsTheNameIsTakenAsItIs)
+{
+    const QString elsewhere = createDir("elsewhere");
+    openLogWith([&](QWidget *d) {
+        auto *name = d->findChild<QLineEdit *>("Text1");
+        name->setText(elsewhere + "/run.log");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    CloseLog();
+    EXPECT_EQ(settings::batchSettings().LogFile, elsewhere + "/run.log");
+    EXPECT_EQ(linesOf(elsewhere + "/run.log").size(), 3);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST_F(OpenLogTest, WithoutKeepLogNoDialogOpensAndNoFileIsCreated)
 {
     settings::batchSettings().KeepLog = false;

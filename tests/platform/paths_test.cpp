@@ -73,5 +73,20 @@ TEST(Paths, EntryNamesNameOneEntryOfTheirFolder)
         EXPECT_FALSE(isEntryName(name)) << name.toStdString();
 }
 
+TEST(Paths, WithoutExtensionRemovesFourCharactersUnlessThatLeavesNothing)
+{
+    const struct {
+        const char *name;
+        const char *kept;
+    } cases[] = {
+        {"PHOTO.TIF", "PHOTO"}, {"photo.jpeg", "photo."}, {"IMAGE1", "IM"}, {"AB.TIF", "AB"},
+        {"ab.b", "ab.b"},       {"A.B", "A.B"},           {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(withoutExtension(c.name), c.kept);
+    }
+}
+
 } // namespace
 } // namespace orvell::platform

@@ -180,6 +180,15 @@ QString FileBrowserPanel::nameText() const
     return m_nameBox->text();
 }
 
+platform::SplitPath FileBrowserPanel::chosenFile() const
+{
+    const QString typed = nameText();
+    if (!QDir::isAbsolutePath(typed))
+        return {platform::joinPath(openFolder(), {}), typed};
+    const platform::SplitPath parts = platform::splitAtLastSeparator(typed);
+    return {platform::joinPath(parts.folder, {}), parts.name};
+}
+
 QStringList FileBrowserPanel::entries() const
 {
     return m_fileList->entries();

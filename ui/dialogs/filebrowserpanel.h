@@ -16,8 +16,9 @@ class QLabel;
 class QPushButton;
 
 namespace orvell::platform {
+struct SplitPath;
 struct SystemError;
-}
+} // namespace orvell::platform
 
 namespace orvell::ui {
 
@@ -68,6 +69,9 @@ public:
     QString pattern() const;
     /// The name box's text as it stands.
     QString nameText() const;
+    /// The folder (ending with the separator) and the file name that the name box's text names:
+    /// a full path as it is, any other text in the folder list's open folder.
+    platform::SplitPath chosenFile() const;
     /// The file names the file list shows, top to bottom.
     QStringList entries() const;
     /// The row of the file list's current entry; -1 when there is none.

@@ -34,8 +34,9 @@ LogSave::LogSave(QWidget *parent)
 void LogSave::okAction()
 {
     settings::BatchSettings &s = settings::batchSettings();
-    s.LogPath = platform::joinPath(panel()->openFolder(), {});
-    s.LogName = panel()->nameText();
+    const platform::SplitPath file = panel()->chosenFile();
+    s.LogPath = file.folder;
+    s.LogName = file.name;
     accept();
 }
 

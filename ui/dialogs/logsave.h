@@ -5,7 +5,8 @@
 namespace orvell::ui {
 
 /// "Save Log File As:" — the session log's folder and name. OK stores the folder list's open
-/// folder in LogPath and the name box's text in LogName; Cancel writes nothing.
+/// folder in LogPath and the name box's text in LogName, or the folder and name of a full path
+/// typed there; Cancel writes nothing.
 class LogSave : public BrowserDialog {
     Q_OBJECT
 

@@ -72,10 +72,7 @@ PaletteSave::PaletteSave(QWidget *parent)
 
 QString PaletteSave::paletteFileName(const QString &typed, const QString &extension)
 {
-    // A name too short to lose four characters is kept whole rather than cut to nothing.
-    if (!typed.contains(u'.') || typed.size() < 4)
-        return typed + extension;
-    return typed.chopped(4) + extension;
+    return (typed.contains(u'.') ? platform::withoutExtension(typed) : typed) + extension;
 }
 
 void PaletteSave::fillColourCounts()
@@ -99,9 +96,10 @@ void PaletteSave::connectFormatOptions()
 void PaletteSave::okAction()
 {
     settings::BatchSettings &s = settings::batchSettings();
-    s.PalettePath = platform::joinPath(panel()->openFolder(), {});
+    const platform::SplitPath file = panel()->chosenFile();
+    s.PalettePath = file.folder;
     s.PaletteColors = std::int16_t(settings::numericValue(control<QComboBox>("ColorSelect")->currentText()));
-    s.PaletteName = paletteFileName(panel()->nameText(), s.PaletteExt);
+    s.PaletteName = paletteFileName(file.name, s.PaletteExt);
     accept();
 }
 
