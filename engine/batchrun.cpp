@@ -89,6 +89,7 @@ void emptyPictureFrame()
 }
 
 // One picture's steps from the blank line to emptying the buffer, under the run's error policy.
+// Any failure ends the picture: one that could not be loaded or processed is never stored.
 PictureEnd renderPicture(const QString &path, AbortWindow &abortWindow)
 {
     settings::BatchSettings &s = settings::batchSettings();
@@ -113,8 +114,10 @@ PictureEnd renderPicture(const QString &path, AbortWindow &abortWindow)
 
     if (yieldThenCheckAbort(abortWindow))
         return PictureEnd::Aborted;
-    if (s.RenderMode != settings::kRenderNone && !step(ProcessColors))
+    if (s.RenderMode != settings::kRenderNone && !step(ProcessColors)) {
+        emptyPictureFrame();
         return PictureEnd::Done;
+    }
     if (yieldThenCheckAbort(abortWindow))
         return PictureEnd::Aborted;
     if (step(SaveImage))

@@ -126,9 +126,18 @@ enum class PictureEnd { Done, Aborted };
 PictureEnd tilePicture(const QString &path, AbortWindow &abortWindow)
 {
     settings::BatchSettings &s = settings::batchSettings();
+    const StepOutcome loaded = step([&] {
+        report(QStringLiteral("Loading ") + s.FileName);
+        loadPicture(path);
+    });
+    if (loaded == StepOutcome::SkipPicture)
+        return PictureEnd::Done;
+    if (loaded == StepOutcome::KitFailure) {
+        // A picture that cannot be read ends here, its tile left white.
+        step(advanceTile);
+        return PictureEnd::Done;
+    }
     const std::function<void()> steps[] = {
-        [&] { report(QStringLiteral("Loading ") + s.FileName); },
-        [&] { loadPicture(path); },
         [&] {
             if (s.ShowImages)
                 pictureFrame().redraw();
@@ -153,8 +162,9 @@ PictureEnd tilePicture(const QString &path, AbortWindow &abortWindow)
         return PictureEnd::Aborted;
     }
     const std::function<void()> tileSteps[] = {
-        pasteIntoTile,
+        // Reported only once the paste succeeded; a paste that fails still takes its tile.
         [] {
+            pasteIntoTile();
             letEventsThrough();
             report(QStringLiteral("Picture tiled."));
         },
@@ -190,12 +200,14 @@ void tileEveryPicture(AbortWindow &abortWindow)
     }
 }
 
+// The palette buffer is emptied too, so a palette loaded for "To Palette" has to be loaded again.
 void emptyBothBuffers()
 {
     scratchFrame().setPasteMode(0);
     pictureFrame().setPasteMode(0);
     scratchFrame().setImage(0);
     pictureFrame().setImage(0);
+    settings::batchSettings().PaletteChosen = false;
 }
 
 void endAborted(AbortWindow &abortWindow)
@@ -213,7 +225,8 @@ void redrawIfShown()
         pictureFrame().redraw();
 }
 
-// Reduces the canvas and stores its corner; a failure that is not the kit's ends these steps.
+// Reduces the canvas and stores its corner; any failure ends these steps, so no palette file is
+// stored from a canvas that was not reduced.
 void renderAndStorePalette(const QString &palettePath)
 {
     settings::BatchSettings &s = settings::batchSettings();
@@ -243,7 +256,7 @@ void renderAndStorePalette(const QString &palettePath)
         },
     };
     for (const auto &work : steps)
-        if (step(work) == StepOutcome::SkipPicture)
+        if (step(work) != StepOutcome::Continue)
             return;
 }
 
@@ -263,8 +276,13 @@ void CreatePalette()
 {
     settings::BatchSettings &s = settings::batchSettings();
     const RunInProgress running;
-    PickPaletteSaveName();
+    const bool named = PickPaletteSaveName();
     repaintMainWindow();
+    if (!named) {
+        report(QStringLiteral("Palette creation canceled."));
+        report(QStringLiteral("Ready..."));
+        return;
+    }
     report(QStringLiteral("\r"));
     report(QStringLiteral("Palette Creation Process Started: ") + platform::nowText());
     const QString palettePath = paletteFilePath();

@@ -28,6 +28,7 @@ StepOutcome underRunPolicy(const std::function<void()> &step, QCheckBox *haltChe
     } catch (const kit::KitError &error) {
         reportError(QString::fromStdString(error.what()));
         haltIfChecked(haltCheck, haltText);
+        return StepOutcome::KitFailure;
     } catch (const RunFailure &failure) {
         reportError(failure.text());
         return StepOutcome::SkipPicture;

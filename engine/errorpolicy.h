@@ -9,7 +9,8 @@ class QCheckBox;
 namespace orvell::engine {
 
 enum class StepOutcome {
-    Continue,    ///< done, or a kit error that was reported: the picture goes on with its next step
+    Continue,    ///< done
+    KitFailure,  ///< a kit error, reported: the run decides whether the picture goes on
     SkipPicture, ///< another failure, reported: the rest of the picture's steps are skipped
 };
 

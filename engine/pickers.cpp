@@ -1,5 +1,6 @@
 #include "pickers.h"
 
+#include <QDialog>
 #include <QLineEdit>
 
 #include "engine/panelcontrols.h"
@@ -23,11 +24,11 @@ const QString kAnyFile = QStringLiteral("*.*");
 constexpr int kTrueColourBits = 24;
 
 // Every picker is opened the same way: created, given its starting values, shown modally.
-template <class Dialog> void runDialog(const QString &nameText, const QString &folder)
+// True when the user accepted it.
+template <class Dialog> bool runDialog(const QString &nameText, const QString &folder)
 {
     Dialog dialog(panelControls().window);
-    dialog.start(nameText, kAnyFile, folder);
-    dialog.exec();
+    return dialog.runModal(nameText, kAnyFile, folder) == QDialog::Accepted;
 }
 
 // Loads the chosen palette file into ScratchFrame; false when it is no picture the kit can read
@@ -88,8 +89,7 @@ bool PickPalette()
 bool PickPaletteSaveName()
 {
     const settings::BatchSettings &s = settings::batchSettings();
-    runDialog<ui::PaletteSave>(s.PaletteName, s.PalettePath);
-    return true;
+    return runDialog<ui::PaletteSave>(s.PaletteName, s.PalettePath);
 }
 
 } // namespace orvell::engine

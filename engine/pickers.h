@@ -13,8 +13,8 @@ bool PickDestination();
 /// the chosen palette is loaded into ScratchFrame. True when a palette was loaded.
 bool PickPalette();
 
-/// Opens the palette save dialog, which sets the palette file's name, format and colours.
-/// Always true, whether the user accepted it or not.
+/// Opens the palette save dialog, which sets the palette file's name, format and colours; true
+/// when the user accepted it.
 bool PickPaletteSaveName();
 
 } // namespace orvell::engine

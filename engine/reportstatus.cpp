@@ -45,7 +45,7 @@ void ReportStatus()
         // A log that can no longer be written is given up for the run, said once on the status
         // line; the run itself goes on.
         if (!writeSessionLogLine(shown, &failure)) {
-            showOnStatusLine(QStringLiteral("ERROR: ") + failure);
+            showOnStatusLine(QStringLiteral("ERROR: Log not written: ") + failure);
             return;
         }
     }

@@ -110,8 +110,11 @@ protected:
         for (const auto &[name, faults] : pictures) {
             lines << "\r"
                   << "Loading " + name;
-            if (!faults->load.isEmpty())
+            // A picture that cannot be loaded ends there.
+            if (!faults->load.isEmpty()) {
                 lines << faults->load;
+                continue;
+            }
             lines << name + " Loaded."
                   << "Saving " + name << faults->save;
         }
@@ -218,7 +221,7 @@ TEST_F(BatchFaultTest, SourceGoneBeforeItsTurnIsAnErrorAndTheRunGoesOn)
 
         BatchRun();
 
-        EXPECT_EQ(runLines(), expectedLog({}, {c.error, {"ERROR: No picture"}}, {}));
+        EXPECT_EQ(runLines(), expectedLog({}, {c.error, {}}, {}));
         EXPECT_EQ(entries("out"), (QStringList{"A.BMP", "C.BMP"}));
         QDir(path("B.BMP")).removeRecursively();
     }
@@ -231,10 +234,10 @@ TEST_F(BatchFaultTest, FullLogDiskIsOneErrorOnTheStatusLineAndTheRunGoesOn)
     const QString logFolder = createDir("logdisk");
     ScratchMount disk(logFolder, 4);
     std::unique_ptr<test::FileSizeCap> cap;
-    QString failure = "ERROR: No space left on device";
+    QString failure = "ERROR: Log not written: No space left on device";
     if (!disk.mounted()) {
         cap = std::make_unique<test::FileSizeCap>(4096);
-        failure = "ERROR: File too large";
+        failure = "ERROR: Log not written: File too large";
     }
     QStringList pictures;
     for (int i = 0; i < 8; ++i)

@@ -136,15 +136,17 @@ TEST_F(BatchRunTest, NoPickedFilesShowsOnlyTheBox)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(BatchRunTest, UnreadablePictureIsReportedAndTheRunGoesOn)
+TEST_F(BatchRunTest, UnreadablePictureEndsAtItsLoadAndTheRunGoesOn)
 {
     const QStringList pictures{createFile("BAD.BMP", "this is not a picture"),
                                addPicture("images/bmp/rgb24.bmp", "GOOD.BMP")};
     s.DestPath = path("out");
+    s.NamingMode = 1;
     for (const bool halt : {false, true}) {
-        SCOPED_TRACE(halt ? "Load Error Halt? checked" : "unchecked");
+        SCOPED_TRACE(halt ? "both halt boxes checked" : "unchecked");
         m_boxes.clear();
         m_loadErrorTrap->setChecked(halt);
+        m_saveErrorTrap->setChecked(halt);
         createDir("out");
         keepLog();
         pick(pictures);
@@ -152,20 +154,41 @@ TEST_F(BatchRunTest, UnreadablePictureIsReportedAndTheRunGoesOn)
         BatchRun();
 
         const QStringList log = logLines();
-        const QStringList errors = log.filter(QRegularExpression("^ERROR: "));
-        EXPECT_GE(errors.size(), 2) << "the load and the steps after it fail";
-        EXPECT_TRUE(errors[0].startsWith("ERROR: Unsupported picture format")) << errors[0].toStdString();
-        EXPECT_EQ(entries("out"), QStringList{"GOOD.BMP"});
-        if (halt) {
-            ASSERT_FALSE(m_boxes.empty());
-            for (const MessageRecord &box : m_boxes)
-                EXPECT_EQ(box, (MessageRecord{"ERROR LOADING: BAD.BMP", MessageIcon::Exclamation,
-                                              "FILE I/O ERROR:"}));
-        } else {
+        const qsizetype loading = log.indexOf("Loading BAD.BMP");
+        ASSERT_GE(loading, 0);
+        ASSERT_GE(log.size(), loading + 3);
+        EXPECT_TRUE(log[loading + 1].startsWith("ERROR: Unsupported picture format"))
+            << log[loading + 1].toStdString();
+        EXPECT_EQ(log[loading + 2], "\r") << "nothing more of the bad picture";
+        EXPECT_EQ(log.filter(QRegularExpression("^ERROR: ")).size(), 1);
+        EXPECT_EQ(entries("out"), QStringList{"VRN00001.BMP"}) << "the bad picture's serial is used up";
+        if (halt)
+            EXPECT_EQ(m_boxes, (std::vector<MessageRecord>{
+                                   {"ERROR LOADING: BAD.BMP", MessageIcon::Exclamation, "FILE I/O ERROR:"}}));
+        else
             EXPECT_TRUE(m_boxes.empty());
-        }
         QDir(path("out")).removeRecursively();
     }
+}
+
+TEST_F(BatchRunTest, PictureWhoseColourProcessFailedIsNotStored)
+{
+    createDir("out");
+    s.DestPath = path("out");
+    s.RenderMode = 2; // "To Palette" with no palette loaded
+    m_scratchFrame->setImage(0);
+    keepLog();
+    pick({addPicture("images/bmp/rgb24.bmp", "B.BMP"), addPicture("images/jpg/hopper.jpg", "C.JPG")});
+
+    BatchRun();
+
+    const QStringList log = logLines();
+    EXPECT_EQ(log.filter(QRegularExpression("^ERROR: ")),
+              (QStringList{"ERROR: No palette loaded", "ERROR: No palette loaded"}));
+    EXPECT_TRUE(log.filter(QRegularExpression("^Saving ")).isEmpty()) << log.join('|').toStdString();
+    EXPECT_TRUE(entries("out").isEmpty());
+    EXPECT_EQ(m_pictureFrame->image(), 0);
+    EXPECT_EQ(log.last(), "Ready...");
 }
 
 TEST_F(BatchRunTest, MissingDestinationGivesAnErrorPerPicture)
@@ -195,15 +218,18 @@ TEST_F(BatchRunTest, UnknownFormatIsAnErrorAndWritesNothing)
     EXPECT_TRUE(entries("out").isEmpty());
 }
 
-TEST_F(BatchRunTest, ShortNameInKeepNameModeIsReportedNotSilent)
+TEST_F(BatchRunTest, ShortNamesInKeepNameMode)
 {
     createDir("out");
     s.DestPath = path("out");
     keepLog();
-    pick({addPicture("images/bmp/rgb24.bmp", "AB"), addPicture("images/bmp/rgb24.bmp", "IMAGE1")});
+    pick({addPicture("images/bmp/rgb24.bmp", "AB"), addPicture("images/bmp/rgb24.bmp", "IMAGE1"),
+          addPicture("images/bmp/rgb24.bmp", "ab.b")});
     BatchRun();
     EXPECT_TRUE(logLines().contains("ERROR: Name too short to keep: AB"));
-    EXPECT_EQ(entries("out"), QStringList{"IM.BMP"}) << "four characters removed whatever the name";
+    EXPECT_TRUE(logLines().contains("Saving ab.b.BMP"));
+    EXPECT_EQ(entries("out"), (QStringList{"IM.BMP", "ab.b.BMP"}))
+        << "four characters removed whatever the name, unless that leaves nothing";
 }
 
 TEST_F(BatchRunTest, AbortWhileTheSecondPictureLoads)

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include "engine/pickers.h"
 #include "enginefixture.h"
 #include "kit/codec.h"
+#include "kit/imk.h"
 #include "kit/picbuf.h"
 #include "settings/batchsettings.h"
 #include "support/modaldriver.h"
@@ -33,6 +36,7 @@ using platform::MessageRecord;
 
 using test::childOf;
 using test::clickCancel;
+using test::clickOk;
 
 using test::clickAbortAtNextOpening;
 using test::openAbortButton;
@@ -62,10 +66,19 @@ protected:
         return paths;
     }
 
-    // The run with its palette save dialog cancelled: a BMP palette of 236 colours.
     void runCancellingTheSaveDialog()
     {
-        test::ModalDriver dialogs({clickCancel});
+        test::ModalDriver dialogs({[](QWidget *dialog) {
+            childOf<QRadioButton>(dialog, "PalFmtOption2")->click();
+            clickCancel(dialog);
+        }});
+        CreatePalette();
+    }
+
+    // The run with its palette save dialog accepted as it opens: NewPal.BMP, 236 colours.
+    void runAcceptingTheSaveDialog()
+    {
+        test::ModalDriver dialogs({clickOk});
         CreatePalette();
     }
 
@@ -84,8 +97,9 @@ TEST_F(CreatePaletteTest, FourPicturesTileTwoByTwoAndEveryStepIsReported)
 {
     keepLog();
     pick(pictures(4));
+    s.PaletteChosen = true;
 
-    runCancellingTheSaveDialog();
+    runAcceptingTheSaveDialog();
 
     const QStringList log = logLines();
     QStringList expected{"\r",
@@ -126,16 +140,45 @@ TEST_F(CreatePaletteTest, FourPicturesTileTwoByTwoAndEveryStepIsReported)
     EXPECT_TRUE(QFile::exists(path("NewPal.BMP")));
     EXPECT_EQ(m_pictureFrame->image(), 0);
     EXPECT_EQ(m_scratchFrame->image(), 0);
+    EXPECT_FALSE(s.PaletteChosen) << "the palette buffer is empty, so \"To Palette\" needs a new one";
     EXPECT_TRUE(m_picInfo->text().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(openAbortButton(), nullptr);
+}
+
+TEST_F(CreatePaletteTest, CancelInTheSaveDialogEndsTheRunBeforeItDoesAnything)
+{
+    const QByteArray earlier("an earlier TIF palette");
+    createFile("MY.PAL.TIF", earlier);
+    s.PaletteName = QStringLiteral("MY.PAL.TIF");
+    m_scratchFrame->setImage(kit::imkLoad(addPicture("images/bmp/pal8.bmp", "LOADED.BMP"), 0, 0));
+    s.PaletteChosen = true;
+    pick(pictures(3));
+    const QStringList before = entries();
+    keepLog();
+
+    runCancellingTheSaveDialog();
+
+    EXPECT_EQ(logLines(), (QStringList{"Palette creation canceled.", "Ready..."}));
+    EXPECT_EQ(m_statusBox->text(), "Ready...");
+    EXPECT_TRUE(m_boxes.empty());
+    QFile file(path("MY.PAL.TIF"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), earlier);
+    QStringList after = entries();
+    after.removeOne("session.log");
+    EXPECT_EQ(after, before) << "nothing written";
+    EXPECT_EQ(m_scratchFrame->bitsPerPixel(), 8) << "the loaded palette is kept";
+    EXPECT_TRUE(s.PaletteChosen);
+    EXPECT_EQ(openAbortButton(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(CreatePaletteTest, NinePicturesReportAThreeByThreeGrid)
 {
     keepLog();
     pick(pictures(9));
-    runCancellingTheSaveDialog();
+    runAcceptingTheSaveDialog();
     EXPECT_EQ(reportsOf("Tiling"), QStringList{"Tiling 3 wide by 3 high."});
     EXPECT_EQ(reportsOf("Tiles are"), QStringList{"Tiles are 266 wide by 200 high."});
     EXPECT_EQ(reportsOf("Row Done.").size(), 3);
@@ -145,7 +188,7 @@ TEST_F(CreatePaletteTest, FifthOfFivePicturesTakesATileAtTheBottomEdge)
 {
     keepLog();
     pick(pictures(5));
-    runCancellingTheSaveDialog();
+    runAcceptingTheSaveDialog();
     EXPECT_EQ(reportsOf("Tile Position").last(), "Tile Position = 0, 600");
     EXPECT_TRUE(reportsOf("ERROR: ").isEmpty()) << reportsOf("ERROR: ").join("|").toStdString();
     EXPECT_TRUE(QFile::exists(path("NewPal.BMP")));
@@ -171,7 +214,7 @@ TEST_F(CreatePaletteTest, NoFilesOrMoreThanAHundredHaltBeforeTheCanvas)
             names << path(QStringLiteral("MISSING%1.BMP").arg(i));
         pick(names);
 
-        runCancellingTheSaveDialog();
+        runAcceptingTheSaveDialog();
 
         const QStringList log = logLines();
         ASSERT_EQ(log.size(), 4);
@@ -185,7 +228,7 @@ TEST_F(CreatePaletteTest, NoFilesOrMoreThanAHundredHaltBeforeTheCanvas)
     }
 }
 
-TEST_F(CreatePaletteTest, ExtensionIsAppendedOnlyToAPathWithoutADot)
+TEST_F(CreatePaletteTest, TheNameGetsTheChosenFormatsExtension)
 {
     createDir("plain");
     createDir("with.dot");
@@ -195,22 +238,39 @@ TEST_F(CreatePaletteTest, ExtensionIsAppendedOnlyToAPathWithoutADot)
         const char *palette;
     } cases[] = {
         {"plain", "Sunset", "plain/Sunset.TGA"},
-        {"plain", "Sunset.pal", "plain/Sunset.pal"},
-        {"with.dot", "Sunset", "with.dot/Sunset"},
+        {"plain", "Sunset.pal", "plain/Sunset.TGA"},
+        {"with.dot", "Sunset", "with.dot/Sunset.TGA"},
+        {"plain", "P.AB", "plain/P.AB.TGA"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.palette);
         keepLog();
         s.PalettePath = path(c.folder);
         s.PaletteName = c.name;
-        // The dialog's TGA option sets the extension; Cancel keeps the name.
         test::ModalDriver dialogs({[](QWidget *dialog) {
             childOf<QRadioButton>(dialog, "PalFmtOption4")->click();
-            clickCancel(dialog);
+            clickOk(dialog);
         }});
         CreatePalette();
         EXPECT_EQ(logLines().value(2), "Creating Palette: " + path(c.palette));
     }
+}
+
+TEST_F(CreatePaletteTest, AFullPathTypedAsTheNameIsTakenAsItIs)
+{
+    const QString elsewhere = createDir("elsewhere");
+    pick(pictures(2));
+    keepLog();
+    test::ModalDriver dialogs({[&](QWidget *dialog) {
+        auto *name = childOf<QLineEdit>(dialog, "Text1");
+        name->setText(elsewhere + "/SUNSET");
+        QTest::keyClick(name, Qt::Key_Return);
+    }});
+    CreatePalette();
+    EXPECT_EQ(logLines().value(2), "Creating Palette: " + elsewhere + "/SUNSET.BMP");
+    EXPECT_TRUE(QFile::exists(elsewhere + "/SUNSET.BMP"));
+    EXPECT_TRUE(logLines().contains("Palette Saved."));
+    EXPECT_EQ(s.PalettePath, elsewhere + "/");
 }
 
 TEST_F(CreatePaletteTest, AbortEndsTheRunWithoutAPaletteWhereverTheClickArrives)
@@ -229,7 +289,7 @@ TEST_F(CreatePaletteTest, AbortEndsTheRunWithoutAPaletteWhereverTheClickArrives)
         pick(pictures(3));
         whenReported(c.clickedWhen, clickAbortAtNextOpening);
 
-        runCancellingTheSaveDialog();
+        runAcceptingTheSaveDialog();
         QObject::disconnect(m_statusBox, &QLineEdit::textChanged, nullptr, nullptr);
 
         const QStringList log = logLines();
@@ -247,9 +307,11 @@ TEST_F(CreatePaletteTest, AbortEndsTheRunWithoutAPaletteWhereverTheClickArrives)
     }
 }
 
-TEST_F(CreatePaletteTest, FailedLoadLeavesItsTileWhite)
+TEST_F(CreatePaletteTest, FailedLoadEndsThatPictureAndLeavesItsTileWhite)
 {
     keepLog();
+    m_loadErrorTrap->setChecked(true);
+    m_saveErrorTrap->setChecked(true);
     QStringList four = pictures(4);
     four[1] = createFile("BROKEN.BMP", "BM this is no picture");
     pick(four);
@@ -259,9 +321,22 @@ TEST_F(CreatePaletteTest, FailedLoadLeavesItsTileWhite)
             shown.push_back(kit::pictureOf(m_pictureFrame->image()));
     });
 
-    runCancellingTheSaveDialog();
+    runAcceptingTheSaveDialog();
 
-    EXPECT_GE(reportsOf("ERROR: ").size(), 1);
+    const QStringList log = logLines();
+    const qsizetype loading = log.indexOf("Loading BROKEN.BMP");
+    ASSERT_GE(loading, 0);
+    ASSERT_GE(log.size(), loading + 5);
+    EXPECT_TRUE(log[loading + 1].startsWith("ERROR: ")) << log[loading + 1].toStdString();
+    EXPECT_EQ(log.mid(loading + 2, 3), (QStringList{"Row Done.", "\r", "Decomposing Path\\filename..."}))
+        << "its tile is taken and the row it ends is done";
+    EXPECT_EQ(reportsOf("ERROR: ").size(), 1);
+    EXPECT_FALSE(log.contains("BROKEN.BMP Loaded."));
+    EXPECT_EQ(reportsOf("Picture tiled.").size(), 3);
+    EXPECT_EQ(reportsOf("Tile Position"),
+              (QStringList{"Tile Position = 0, 0", "Tile Position = 0, 300", "Tile Position = 400, 300"}));
+    EXPECT_EQ(m_boxes, (std::vector<MessageRecord>{
+                           {"ERROR LOADING: BROKEN.BMP", MessageIcon::Exclamation, "FILE I/O ERROR:"}}));
     EXPECT_TRUE(QFile::exists(path("NewPal.BMP"))) << "the run goes on";
     const auto canvas = std::find_if(shown.begin(), shown.end(), [](const kit::Picture &p) {
         return p.width == 800 && p.height == 600 && p.bitsPerPixel == 24;
@@ -283,10 +358,9 @@ TEST_F(CreatePaletteTest, FailedLoadLeavesItsTileWhite)
 TEST_F(CreatePaletteTest, FailedStoreIsNotReportedAsSaved)
 {
     keepLog();
-    s.PalettePath = path("nowhere");
+    createDir("NewPal.BMP"); // a folder where the palette file would go
     pick(pictures(2));
-    test::ModalDriver dialogs({clickCancel});
-    CreatePalette();
+    runAcceptingTheSaveDialog();
 
     const QStringList log = logLines();
     const qsizetype rendered = log.indexOf("Palette Rendered.");

@@ -16,7 +16,7 @@ namespace {
 
 class ErrorPolicyTest : public test::EngineTest {};
 
-TEST_F(ErrorPolicyTest, EveryFailureIsReportedAndOnlyKitErrorsLetThePictureGoOn)
+TEST_F(ErrorPolicyTest, EveryFailureIsReportedAndOnlyKitErrorsLeaveTheRunToDecide)
 {
     const struct {
         const char *name;
@@ -25,7 +25,7 @@ TEST_F(ErrorPolicyTest, EveryFailureIsReportedAndOnlyKitErrorsLetThePictureGoOn)
         const char *status;
     } cases[] = {
         {"done", [] {}, StepOutcome::Continue, "Ready..."},
-        {"kit error", [] { throw kit::KitError(kit::KitErrorCode::FileNotFound); }, StepOutcome::Continue,
+        {"kit error", [] { throw kit::KitError(kit::KitErrorCode::FileNotFound); }, StepOutcome::KitFailure,
          nullptr},
         {"run failure", [] { throw RunFailure("Name too short"); }, StepOutcome::SkipPicture,
          "ERROR: Name too short"},

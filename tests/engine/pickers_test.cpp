@@ -124,14 +124,25 @@ TEST_F(PickersTest, InvalidPaletteThenCancelLeavesScratchFrameEmpty)
     EXPECT_EQ(m_scratchFrame->image(), 0);
 }
 
-TEST_F(PickersTest, PaletteSaveNameIsTrueAlsoWhenCancelled)
+TEST_F(PickersTest, PaletteSaveNameIsTrueOnlyWhenAccepted)
 {
-    s.PaletteName = "NewPal";
-    test::ModalDriver dialogs({[](QWidget *dialog) {
-        EXPECT_EQ(childOf<QLineEdit>(dialog, "Text1")->text(), "NewPal");
-        cancel(dialog);
-    }});
-    EXPECT_TRUE(PickPaletteSaveName());
+    const struct {
+        const char *name;
+        test::ModalDriver::Step answer;
+        bool accepted;
+    } cases[] = {
+        {"OK", test::clickOk, true},
+        {"Cancel", cancel, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        s.PaletteName = "NewPal";
+        test::ModalDriver dialogs({[&](QWidget *dialog) {
+            EXPECT_EQ(childOf<QLineEdit>(dialog, "Text1")->text(), "NewPal");
+            c.answer(dialog);
+        }});
+        EXPECT_EQ(PickPaletteSaveName(), c.accepted);
+    }
 }
 
 } // namespace

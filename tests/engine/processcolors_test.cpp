@@ -30,7 +30,8 @@ protected:
         QObject::connect(m_pictureFrame, &kit::PicBuf::redrawn, [this] { ++m_redraws; });
     }
 
-    // Runs one picture and returns the run's messages between "Loaded." and "Saving".
+    // Runs one picture and returns the run's messages between "Loaded." and "Saving", or the end
+    // of the run when the picture is not stored.
     QStringList processMessages(const QString &testPicture)
     {
         QFile::remove(path("PIC.BMP"));
@@ -39,7 +40,7 @@ protected:
         BatchRun();
         const QStringList log = logLines();
         const qsizetype from = log.indexOf("PIC.BMP Loaded.") + 1;
-        const qsizetype to = log.indexOf(QRegularExpression("Saving .*"));
+        const qsizetype to = log.indexOf(QRegularExpression("(Saving |Processing completed: ).*"));
         return log.mid(from, to - from);
     }
 
@@ -94,6 +95,7 @@ TEST_F(ProcessColorsTest, ToPaletteWithAndWithoutALoadedPalette)
     s.RenderMode = 2;
     EXPECT_EQ(processMessages("images/bmp/rgb24.bmp"),
               (QStringList{"Rendering to your Palette... ", "ERROR: No palette loaded"}));
+    EXPECT_TRUE(entries("out").isEmpty()) << "a picture not remapped is not stored";
 
     m_scratchFrame->setImage(kit::imkLoad(addPicture("images/bmp/pal4.bmp", "PAL.BMP"), 0, 0));
     EXPECT_EQ(processMessages("images/bmp/rgb24.bmp"), QStringList{"Rendering to your Palette... "});
@@ -108,7 +110,8 @@ TEST_F(ProcessColorsTest, TypedCountOutOfRangeIsCorrectedOnce)
     keepLog();
     BatchRun();
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0], (MessageRecord{"Valid numbers between 2 and 256!", MessageIcon::Exclamation, "ENTRY ERROR:"}));
+    EXPECT_EQ(m_boxes[0],
+              (MessageRecord{"Valid numbers between 2 and 256!", MessageIcon::Exclamation, "ENTRY ERROR:"}));
     EXPECT_EQ(m_renderColors->currentText(), "236");
     EXPECT_EQ(logLines().filter("Rendering to 236 colors...").size(), 2);
 }

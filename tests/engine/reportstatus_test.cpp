@@ -53,7 +53,7 @@ TEST_F(ReportStatusTest, ALogThatCannotBeWrittenIsGivenUpOnce)
         const test::FileSizeCap full(0);
         report("lost");
     }
-    EXPECT_EQ(m_statusBox->text(), "ERROR: File too large");
+    EXPECT_EQ(m_statusBox->text(), "ERROR: Log not written: File too large");
     EXPECT_FALSE(sessionLogIsOpen());
     report("next");
     EXPECT_EQ(m_statusBox->text(), "next");

@@ -155,6 +155,43 @@ TEST_F(RunButtonsTest, CreatePaletteRunStoresNoPictures)
     EXPECT_EQ(control<QLineEdit>("StatusBox")->text(), "Ready...");
 }
 
+TEST_F(RunButtonsTest, CancelInThePaletteSaveDialogEndsThePaletteRunAtOnce)
+{
+    click("RendOpt4");
+    listPictures(threePictures());
+    expectDialogs({clickOk, clickCancel});
+    click("GoButtton");
+    endDialogs();
+    const QStringList log = logFileLines(logFile());
+    ASSERT_EQ(log.size(), 5) << log.join('|').toStdString();
+    EXPECT_EQ(log.mid(3), (QStringList{"Palette creation canceled.", "Ready..."}));
+    EXPECT_EQ(control<QLineEdit>("StatusBox")->text(), "Ready...");
+    EXPECT_FALSE(QFile::exists(path("NewPal.BMP")));
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(RunButtonsTest, AfterAPaletteRunToPaletteAsksForLoadAgain)
+{
+    click("LogToggle");
+    QFile::copy(orvell::test::testData("images/bmp/pal8.bmp"), path("PAL.BMP"));
+    expectDialogs({orvell::test::chooseFile("PAL.BMP")});
+    click("LoadPaletteButton");
+    endDialogs();
+    ASSERT_TRUE(s.PaletteChosen);
+
+    click("RendOpt4");
+    listPictures(threePictures());
+    expectDialogs({clickOk});
+    click("GoButtton");
+    endDialogs();
+    EXPECT_EQ(control<QLineEdit>("StatusBox")->text(), "Ready...");
+    EXPECT_TRUE(m_boxes.empty());
+
+    click("RendOpt2");
+    EXPECT_EQ(m_boxes, (std::vector<MessageRecord>{{"Please click 'Load' to select a Palette.",
+                                                    MessageIcon::Exclamation, "SELECTION REQUIRED:"}}));
+}
+
 TEST_F(RunButtonsTest, QuitAtTheYieldAfterPictureTwoEndsEverythingThere)
 {
     createDir("out");
