@@ -57,6 +57,11 @@ PicBuf::~PicBuf() = default;
 void PicBuf::setImage(int handle)
 {
     m_image.reset(PictureHandle(handle));
+    // An emptied buffer shows nothing at once: the picture it showed has gone.
+    if (handle == 0 && !m_shown.isNull()) {
+        m_shown = QImage();
+        update();
+    }
 }
 
 PictureHandle PicBuf::paletteHandle() const

@@ -10,7 +10,8 @@ namespace orvell::kit {
 /// A picture buffer: holds one picture, paints it scaled to fit on white, and draws pictures into
 /// a rectangle of it or copies a rectangle out of it.
 ///
-/// What it shows changes only when it is told to redraw, so a run decides when the preview moves on.
+/// What it shows of a picture changes only when it is told to redraw, so a run decides when the
+/// preview moves on; emptied, it shows white at once.
 class PicBuf : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int Image READ image WRITE setImage)
@@ -30,7 +31,8 @@ public:
     ~PicBuf() override;
 
     PictureHandle image() const { return m_image.handle(); }
-    /// Holds the picture in place of the one held before, which is released; 0 empties the buffer.
+    /// Holds the picture in place of the one held before, which is released; 0 empties the buffer,
+    /// which then shows white without waiting for a redraw.
     void setImage(int handle);
 
     /// The palette handle of the held picture: the picture's own handle when it has a palette, else 0.

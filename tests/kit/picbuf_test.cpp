@@ -185,5 +185,19 @@ TEST_F(PicBufTest, RedrawShowsThePictureFittedOnWhite)
     EXPECT_EQ(QColor(shot.pixel(10, 50)), QColor(Qt::white));
 }
 
+TEST_F(PicBufTest, EmptiedBufferShowsWhiteWithoutARedraw)
+{
+    m_canvas.resize(200, 100);
+    m_canvas.setImage(addPicture(makeTrueColour(400, 400, {0, 0, 255})));
+    m_canvas.redraw();
+    ASSERT_EQ(QColor(m_canvas.grab().toImage().pixel(100, 50)), QColor(0, 0, 255));
+    int redraws = 0;
+    QObject::connect(&m_canvas, &PicBuf::redrawn, [&] { ++redraws; });
+    m_canvas.setImage(0);
+    EXPECT_TRUE(m_canvas.shownImage().isNull());
+    EXPECT_EQ(QColor(m_canvas.grab().toImage().pixel(100, 50)), QColor(Qt::white));
+    EXPECT_EQ(redraws, 0) << "emptying is no redraw of a picture";
+}
+
 } // namespace
 } // namespace orvell::kit

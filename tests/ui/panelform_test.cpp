@@ -335,6 +335,23 @@ TEST_F(PanelTest, StatusAndPictureLinesCanBeNeitherFocusedNorEdited)
     }
 }
 
+TEST_F(PanelTest, StatusAndPictureLinesShowTheStartOfALongText)
+{
+    showPanel();
+    const QString text =
+        "ERROR: Corrupt picture data: Improper image header in a picture named at length.BMP";
+    for (const char *name : {"StatusBox", "PicInfo"}) {
+        SCOPED_TRACE(name);
+        auto *line = control<QLineEdit>(name);
+        ASSERT_GT(line->fontMetrics().horizontalAdvance(text), line->width()) << "the text must not fit";
+        line->setText(text);
+        (void)line->grab(); // the line scrolls to its caret as it paints
+        EXPECT_EQ(line->cursorPosition(), 0);
+        EXPECT_LT(line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(), line->width() / 4)
+            << "scrolled to its start";
+    }
+}
+
 TEST_F(PanelTest, NoButtonIsADefaultButton)
 {
     for (const char *name :

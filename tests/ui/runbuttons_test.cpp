@@ -1,6 +1,7 @@
 #include "ui/main/runbuttons.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 
 #include "engine/runcontrol.h"
 #include "engine/sessionlog.h"
+#include "kit/picbuf.h"
 #include "paneltest.h"
 #include "settings/batchsettings.h"
 #include "support/runwatch.h"
@@ -269,6 +271,42 @@ TEST_F(RunButtonsTest, ClosingTheWindowMidRunEndsTheProgramLikeQuit)
     EXPECT_EQ(m_exits, 1);
     EXPECT_TRUE(entries("out").isEmpty());
     EXPECT_EQ(control<QLineEdit>("StatusBox")->text(), "A.BMP Loaded.");
+}
+
+TEST_F(RunButtonsTest, ThePreviewShowsNothingOnceItsBufferIsEmptied)
+{
+    createDir("out");
+    s.DestPath = path("out");
+    click("LogToggle");
+    control<QCheckBox>("LoadErrorTrap")->setChecked(true);
+    QFile::copy(orvell::test::testData("images/bmp/rgb24.bmp"), path("A.BMP"));
+    createFile("BROKEN.BMP", "BM not really");
+    auto *preview = control<kit::PicBuf>("PictureFrame");
+    bool shownAfterItsLoad = false;
+    whenReported("A.BMP Loaded.", [&] { shownAfterItsLoad = !preview->shownImage().isNull(); });
+    std::vector<bool> emptyAtTheBox;
+    const platform::MessageBoxHandler recorder =
+        platform::setMessageBoxHandler([&](const MessageRecord &record) {
+            emptyAtTheBox.push_back(preview->shownImage().isNull());
+            m_boxes.push_back(record);
+        });
+    listPictures({path("A.BMP"), path("BROKEN.BMP")});
+    click("GoButtton");
+    platform::setMessageBoxHandler(recorder);
+
+    EXPECT_TRUE(shownAfterItsLoad);
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_EQ(m_boxes.front().text, "ERROR LOADING: BROKEN.BMP");
+    EXPECT_TRUE(emptyAtTheBox.front()) << "A.BMP has gone from the buffer";
+    EXPECT_TRUE(preview->shownImage().isNull()) << "after the run";
+
+    click("RendOpt4");
+    listPictures({path("A.BMP")});
+    expectDialogs({clickOk});
+    click("GoButtton");
+    endDialogs();
+    ASSERT_TRUE(QFile::exists(path("NewPal.BMP")));
+    EXPECT_TRUE(preview->shownImage().isNull()) << "after a palette run";
 }
 
 TEST_F(RunButtonsTest, QuitWithNoRunLeavesAtOnce)

@@ -93,6 +93,8 @@ QLineEdit *displayLine(const ControlRow &row, QWidget *container)
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
     edit->setPalette(palette);
+    // A text longer than the line shows its start, where "ERROR: " and the like stand.
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { edit->setCursorPosition(0); });
     return edit;
 }
 
