@@ -1,11 +1,10 @@
 #include "headlessrun.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QListWidget>
 
 #include "cli/headlesspanel.h"
@@ -37,15 +36,27 @@ struct Refusal {
     QString text;
 };
 
+// Through the bytes of the name, so that a name that is not UTF-8 (also in the current folder)
+// keeps them.
 QString absolutePath(const QString &path)
 {
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(platform::systemPath(path), error);
+    return error ? path : platform::nameFromBytes(absolute.lexically_normal().native());
 }
 
 void checkDestination(const QString &dest)
 {
-    if (!QFileInfo(dest).isDir())
+    std::error_code error;
+    if (!std::filesystem::is_directory(platform::systemPath(dest), error))
         throw Refusal{QStringLiteral("--dest ") + dest + QStringLiteral(" is not a folder")};
+}
+
+// The root is a name: one holding a separator or ".." would store outside the destination.
+void checkRootName(const QString &root)
+{
+    if (platform::holdsPathStep(root))
+        throw Refusal{QStringLiteral("--root ") + root + QStringLiteral(" contains invalid characters.")};
 }
 
 void chooseColourCount(const QString &colours)
@@ -60,6 +71,7 @@ void chooseColourCount(const QString &colours)
 
 void applyChoices(const BatchOptions &options, qsizetype firstPicture)
 {
+    checkRootName(options.root);
     if (options.start + firstPicture > std::numeric_limits<std::int32_t>::max())
         throw Refusal{QStringLiteral("--start ") + QString::number(options.start) +
                       QStringLiteral(" leaves this shard's first serial number past 2147483647")};
@@ -100,7 +112,8 @@ void pickSources(const QStringList &all, const QStringList &slice)
     s.SourceFiles = slice;
     s.FileCount = std::int32_t(slice.size());
     for (const QString &picture : slice)
-        engine::panelControls().List1->addItem(platform::splitAtLastSeparator(picture).name);
+        engine::panelControls().List1->addItem(
+            platform::shownText(platform::splitAtLastSeparator(picture).name));
     s.SourcePath = platform::splitAtLastSeparator(all.last()).folder;
 }
 
@@ -176,7 +189,7 @@ int runBatch(const BatchOptions &options, std::FILE *out, std::FILE *err)
     try {
         return render(options, out, err);
     } catch (const Refusal &refusal) {
-        std::fprintf(err, "orvell-batch: %s\n", qUtf8Printable(refusal.text));
+        std::fprintf(err, "orvell-batch: %s\n", qUtf8Printable(platform::shownText(refusal.text)));
         return kUsageError;
     }
 }

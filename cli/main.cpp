@@ -5,14 +5,18 @@
 
 #include "cli/batchoptions.h"
 #include "cli/headlessrun.h"
+#include "platform/filenames.h"
 
 // Runs the batch engine without windows: the controls it reads are built but never shown.
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
+    // Taken as the bytes the system gave (after Qt's own options), so that a picture whose name
+    // is not UTF-8 can still be opened.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(orvell::platform::nameFromBytes(argv[i]));
     const orvell::cli::ParsedCommand command = orvell::cli::parseCommandLine(arguments);
     switch (command.request) {
     case orvell::cli::Request::Help: std::fputs(qUtf8Printable(orvell::cli::usageText()), stdout); return 0;

@@ -1,7 +1,10 @@
 #include "sessionlog.h"
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
+#include <span>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +12,7 @@
 
 #include <QFile>
 
+#include "kit/formatsniffer.h"
 #include "platform/filenames.h"
 #include "platform/systemerror.h"
 
@@ -48,8 +52,23 @@ bool isOtherThanAFile(const QByteArray &path)
 
 const QString kNotAFile = QStringLiteral("It is not a regular file");
 
-// Why the open file must not become the log; empty when it may.
-QString refusalOfLog(int fd, const QStringList &runPictures)
+// Judged from the file's first bytes, as the kit judges a picture to load.
+bool holdsAPicture(const QByteArray &path, const struct stat &info)
+{
+    if (info.st_size == 0)
+        return false;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::array<std::uint8_t, 4096> head{};
+    const ssize_t got = ::read(fd, head.data(), head.size());
+    ::close(fd);
+    return got > 0 && kit::sniffFormat(std::span(head.data(), std::size_t(got))).has_value();
+}
+
+// Why the open file must not become the log; empty when it may. A picture is never replaced by a
+// log, be it one of the run's or one that a pattern for the pictures put in the log's place.
+QString refusalOfLog(int fd, const QByteArray &path, const QStringList &runPictures)
 {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
@@ -58,6 +77,8 @@ QString refusalOfLog(int fd, const QStringList &runPictures)
         return kNotAFile;
     if (isOneOf(info, runPictures))
         return QStringLiteral("It is one of the run's pictures");
+    if (holdsAPicture(path, info))
+        return QStringLiteral("It is a picture");
     return {};
 }
 
@@ -78,7 +99,7 @@ bool createSessionLog(const QString &path, QString *error, const QStringList &ru
         setError(error, platform::systemError(errno).text);
         return false;
     }
-    QString refusal = refusalOfLog(fd, runPictures);
+    QString refusal = refusalOfLog(fd, name, runPictures);
     if (refusal.isEmpty() && ::ftruncate(fd, 0) != 0)
         refusal = platform::systemError(errno).text;
     if (!refusal.isEmpty()) {

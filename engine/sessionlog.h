@@ -7,7 +7,7 @@ namespace orvell::engine {
 
 /// Creates the session log file, replacing one of that name; false (and no log, and the file
 /// untouched) when it cannot be created or is refused, with the reason in `error`. A file that is
-/// not a regular one, or that is one of the run's pictures, is refused.
+/// not a regular one, that is one of the run's pictures or that holds a picture, is refused.
 bool createSessionLog(const QString &path, QString *error = nullptr, const QStringList &runPictures = {});
 
 /// True while a session log is open.

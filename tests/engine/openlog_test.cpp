@@ -127,6 +127,7 @@ TEST_F(OpenLogTest, ALogThatCannotBeStartedIsReportedAndTheRunGoesOnWithoutOne)
         {"a FIFO", m_dir.path(), "fifo", "It is not a regular file"},
         {"a picked picture", m_dir.path(), "A.BMP", "It is one of the run's pictures"},
         {"a link to a picked picture", m_dir.path(), "link.txt", "It is one of the run's pictures"},
+        {"a picture not picked", m_dir.path(), "PHOTO.BMP", "It is a picture"},
         {"a full disk", m_dir.path(), "LogFile.txt", "File too large"},
     };
     createDir("sub");
@@ -134,6 +135,7 @@ TEST_F(OpenLogTest, ALogThatCannotBeStartedIsReportedAndTheRunGoesOnWithoutOne)
     const QByteArray picture("BM picture bytes");
     settings::batchSettings().SourceFiles = {createFile("A.BMP", picture)};
     ASSERT_TRUE(QFile::link(path("A.BMP"), path("link.txt")));
+    const QByteArray photo = fileBytes(addPicture("images/bmp/pal8.bmp", "PHOTO.BMP"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         m_boxes.clear();
@@ -156,6 +158,7 @@ TEST_F(OpenLogTest, ALogThatCannotBeStartedIsReportedAndTheRunGoesOnWithoutOne)
         EXPECT_EQ(m_statusBox->text(), "2 pictures to process.") << "the run goes on";
         CloseLog();
         EXPECT_EQ(fileBytes(path("A.BMP")), picture) << "the picture is untouched";
+        EXPECT_EQ(fileBytes(path("PHOTO.BMP")), photo);
     }
 }
 

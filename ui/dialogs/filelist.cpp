@@ -2,10 +2,18 @@
 
 #include <QKeyEvent>
 
+#include "platform/filenames.h"
 #include "platform/folderlisting.h"
 #include "platform/wildcard.h"
 
 namespace orvell::ui {
+
+namespace {
+
+// An entry shows its name escaped and keeps the name itself, bytes that are not UTF-8 included.
+constexpr int kNameRole = Qt::UserRole;
+
+} // namespace
 
 FileList::FileList(Marks marks, QWidget *parent)
     : QListWidget(parent)
@@ -44,13 +52,13 @@ QStringList FileList::entries() const
 {
     QStringList names;
     for (int row = 0; row < count(); ++row)
-        names.append(item(row)->text());
+        names.append(item(row)->data(kNameRole).toString());
     return names;
 }
 
 QString FileList::currentFileName() const
 {
-    return currentItem() ? currentItem()->text() : QString();
+    return currentItem() ? currentItem()->data(kNameRole).toString() : QString();
 }
 
 void FileList::setCurrentEntry(int row)
@@ -121,8 +129,10 @@ void FileList::showFiles(const QStringList &files)
 {
     clear();
     for (const QString &name : files) {
-        if (platform::matchesWildcard(name, m_pattern))
-            addItem(name);
+        if (!platform::matchesWildcard(name, m_pattern))
+            continue;
+        auto *entry = new QListWidgetItem(platform::shownText(name), this);
+        entry->setData(kNameRole, name);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/openlog.h"
 #include "engine/pickers.h"
 #include "engine/runcontrol.h"
+#include "platform/filenames.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "settings/batchsettings.h"
@@ -16,11 +17,6 @@
 #include "ui/main/panelform.h"
 
 namespace orvell::ui {
-
-namespace {
-
-
-} // namespace
 
 RunButtons::RunButtons(PanelForm &form)
     : QObject(&form)
@@ -48,7 +44,7 @@ void RunButtons::pickSourceFiles()
         const platform::SplitPath parts = platform::splitAtLastSeparator(entry);
         if (!parts.folder.isEmpty())
             s.SourcePath = parts.folder;
-        list->addItem(parts.name);
+        list->addItem(platform::shownText(parts.name));
     }
     s.FileCount = std::int32_t(s.SourceFiles.size());
     m_form.control<QLabel>("PicNumber")
