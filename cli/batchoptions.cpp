@@ -5,10 +5,13 @@
 #include <optional>
 #include <vector>
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QHash>
 #include <QRegularExpression>
 
-#include "settings/formatcodes.h"
 #include "settings/choices.h"
+#include "settings/formatcodes.h"
 #include "ui/dialogs/namecheck.h"
 
 namespace orvell::cli {
@@ -21,8 +24,8 @@ constexpr int kFirstNamedCount = 9; // "32k" and "16M" follow the numbers in the
 using Apply = std::function<QString(BatchOptions &, const QString &value)>;
 
 struct OptionRule {
-    QString name;
-    bool takesValue;
+    QStringList names; ///< the long name, and the one-letter name where there is one
+    QString valueName; ///< empty for an option that takes no value
     Apply apply;
     std::optional<std::int16_t> process = std::nullopt; ///< the colour process the option chooses
 };
@@ -60,7 +63,7 @@ QString colourCountText(const QString &value)
 
 QString formatEntry(const QString &value)
 {
-    for (const QString &entry : settings::savFormatEntries())
+    for (const QString &entry : settings::batchFormatEntries())
         if (entry != QStringLiteral("???") && value.compare(entry, Qt::CaseInsensitive) == 0)
             return entry;
     return {};
@@ -86,7 +89,7 @@ QString setFormat(BatchOptions &o, const QString &value)
 {
     o.format = formatEntry(value);
     if (o.format.isEmpty())
-        return notAccepted("--format", "TIF, TGA, BMP, DIB, PCX or JPG", value);
+        return notAccepted("--format", "TIF, TGA, BMP, DIB, PCX, JPG, PNG or GIF", value);
     return {};
 }
 
@@ -118,13 +121,24 @@ QString setStart(BatchOptions &o, const QString &value)
     return {};
 }
 
-QString setShard(BatchOptions &o, const QString &value)
+Apply shardSetter(const QProcessEnvironment &environment)
 {
-    const std::optional<Shard> shard = parseShard(value);
-    if (!shard)
-        return notAccepted("--shard", "K/N with 1 <= K <= N", value);
-    o.shard = *shard;
-    return {};
+    return [&environment](BatchOptions &o, const QString &value) {
+        if (value == QStringLiteral("slurm")) {
+            const std::optional<Shard> shard = slurmShard(environment);
+            if (!shard)
+                return QStringLiteral("--shard slurm runs only as a task of a Slurm job array "
+                                      "(SLURM_ARRAY_TASK_ID, SLURM_ARRAY_TASK_MIN and "
+                                      "SLURM_ARRAY_TASK_COUNT)");
+            o.shard = *shard;
+            return QString();
+        }
+        const std::optional<Shard> shard = parseShard(value);
+        if (!shard)
+            return notAccepted("--shard", "K/N with 1 <= K <= N, or slurm", value);
+        o.shard = *shard;
+        return QString();
+    };
 }
 
 Apply text(QString BatchOptions::*field)
@@ -135,91 +149,76 @@ Apply text(QString BatchOptions::*field)
     };
 }
 
-const std::vector<OptionRule> &optionRules()
+std::vector<OptionRule> optionRules(const QProcessEnvironment &environment)
 {
-    static const std::vector<OptionRule> rules = {
-        {QStringLiteral("--none"), false, nothingMore, settings::kRenderNone},
-        {QStringLiteral("--grey"), false, nothingMore, settings::kRenderGrey},
-        {QStringLiteral("--palette"), true, text(&BatchOptions::palette), settings::kRenderToPalette},
-        {QStringLiteral("--colors"), true, setColours, settings::kRenderToColourCount},
-        {QStringLiteral("--dither"), false, flag(&BatchOptions::dither, true)},
-        {QStringLiteral("--no-dither"), false, flag(&BatchOptions::dither, false)},
-        {QStringLiteral("--format"), true, setFormat},
-        {QStringLiteral("--compress"), false, flag(&BatchOptions::compress, true)},
-        {QStringLiteral("--no-compress"), false, flag(&BatchOptions::compress, false)},
-        {QStringLiteral("--quality"), true, setQuality},
-        {QStringLiteral("--serial"), false, flag(&BatchOptions::serial, true)},
-        {QStringLiteral("--root"), true, setRoot},
-        {QStringLiteral("--start"), true, setStart},
-        {QStringLiteral("--dest"), true, text(&BatchOptions::dest)},
-        {QStringLiteral("--log"), true, text(&BatchOptions::log)},
-        {QStringLiteral("--in-place"), false, flag(&BatchOptions::inPlace, true)},
-        {QStringLiteral("--shard"), true, setShard},
+    const auto named = [](const char *name) { return QStringList{QString::fromLatin1(name)}; };
+    const auto lettered = [](const char *letter, const char *name) {
+        return QStringList{QString::fromLatin1(letter), QString::fromLatin1(name)};
     };
-    return rules;
+    return {
+        {named("none"), {}, nothingMore, settings::kRenderNone},
+        {named("grey"), {}, nothingMore, settings::kRenderGrey},
+        {named("palette"), "FILE", text(&BatchOptions::palette), settings::kRenderToPalette},
+        {named("colors"), "N", setColours, settings::kRenderToColourCount},
+        {named("dither"), {}, flag(&BatchOptions::dither, true)},
+        {named("no-dither"), {}, flag(&BatchOptions::dither, false)},
+        {named("format"), "FMT", setFormat},
+        {named("compress"), {}, flag(&BatchOptions::compress, true)},
+        {named("no-compress"), {}, flag(&BatchOptions::compress, false)},
+        {named("quality"), "N", setQuality},
+        {named("serial"), {}, flag(&BatchOptions::serial, true)},
+        {named("root"), "TEXT", setRoot},
+        {named("start"), "N", setStart},
+        {named("dest"), "FOLDER", text(&BatchOptions::dest)},
+        {named("mkdir"), {}, flag(&BatchOptions::makeDest, true)},
+        {named("log"), "FILE", text(&BatchOptions::log)},
+        {named("in-place"), {}, flag(&BatchOptions::inPlace, true)},
+        {named("shard"), "K/N", shardSetter(environment)},
+        {lettered("q", "quiet"), {}, flag(&BatchOptions::quiet, true)},
+        {named("files-from"), "FILE", text(&BatchOptions::filesFrom)},
+        {lettered("0", "null"), {}, flag(&BatchOptions::nullSeparated, true)},
+        {lettered("r", "recursive"), {}, flag(&BatchOptions::recursive, true)},
+    };
 }
 
-const OptionRule *findRule(const QString &name)
+const OptionRule *ruleNamed(const std::vector<OptionRule> &rules, const QString &name)
 {
-    for (const OptionRule &rule : optionRules())
-        if (rule.name == name)
+    for (const OptionRule &rule : rules)
+        if (rule.names.contains(name))
             return &rule;
     return nullptr;
 }
 
-// Reads the options and pictures; fills `command.error` at the first fault.
-void readArguments(const QStringList &arguments, ParsedCommand &command)
+QString chooseProcess(std::optional<std::int16_t> &chosen, const OptionRule &rule, BatchOptions &options)
+{
+    if (!rule.process)
+        return {};
+    if (chosen && *chosen != *rule.process)
+        return QStringLiteral("choose one process: --none, --grey, --palette or --colors");
+    chosen = rule.process;
+    options.renderMode = *rule.process;
+    return {};
+}
+
+// Applies the options in the order given, so that a later one overrides an earlier; fills
+// `command.error` at the first fault.
+void applyOptions(const QCommandLineParser &parser, const std::vector<OptionRule> &rules,
+                  ParsedCommand &command)
 {
     std::optional<std::int16_t> process;
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < arguments.size() && command.error.isEmpty(); ++i) {
-        const QString &argument = arguments[i];
-        if (optionsEnded || !argument.startsWith(u'-') || argument == QStringLiteral("-")) {
-            command.options.pictures.append(argument);
-            continue;
-        }
-        if (argument == QStringLiteral("--")) {
-            optionsEnded = true;
-            continue;
-        }
-        if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h")) {
-            command.request = Request::Help;
-            return;
-        }
-        if (argument == QStringLiteral("--version")) {
-            command.request = Request::Version;
-            return;
-        }
-        const qsizetype equals = argument.indexOf(u'=');
-        const QString name = equals < 0 ? argument : argument.left(equals);
-        const OptionRule *rule = findRule(name);
-        if (!rule) {
-            command.error = QStringLiteral("unknown option '") + name + u'\'';
-            return;
-        }
+    QHash<QString, qsizetype> valuesTaken;
+    for (const QString &name : parser.optionNames()) {
+        const OptionRule *rule = ruleNamed(rules, name);
+        if (!rule)
+            continue; // --help and --version, seen before
         QString value;
-        if (!rule->takesValue && equals >= 0) {
-            command.error = name + QStringLiteral(" takes no value");
+        if (!rule->valueName.isEmpty())
+            value = parser.values(name).value(valuesTaken[rule->names.last()]++);
+        command.error = chooseProcess(process, *rule, command.options);
+        if (command.error.isEmpty())
+            command.error = rule->apply(command.options, value);
+        if (!command.error.isEmpty())
             return;
-        }
-        if (rule->takesValue && equals >= 0) {
-            value = argument.mid(equals + 1);
-        } else if (rule->takesValue) {
-            if (++i >= arguments.size()) {
-                command.error = name + QStringLiteral(" needs a value");
-                return;
-            }
-            value = arguments[i];
-        }
-        if (rule->process) {
-            if (process && *process != *rule->process) {
-                command.error = QStringLiteral("choose one process: --none, --grey, --palette or --colors");
-                return;
-            }
-            process = rule->process;
-            command.options.renderMode = *rule->process;
-        }
-        command.error = rule->apply(command.options, value);
     }
 }
 
@@ -227,18 +226,40 @@ QString missingRequirement(const BatchOptions &options)
 {
     if (options.dest.isEmpty())
         return QStringLiteral("--dest FOLDER is required");
-    if (options.pictures.isEmpty())
+    if (options.pictures.isEmpty() && options.filesFrom.isEmpty())
         return QStringLiteral("no PICTURE given");
     return {};
 }
 
 } // namespace
 
-ParsedCommand parseCommandLine(const QStringList &arguments)
+ParsedCommand parseCommandLine(const QStringList &arguments, const QProcessEnvironment &environment)
 {
+    const std::vector<OptionRule> rules = optionRules(environment);
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOption(help);
+    parser.addOption(version);
+    for (const OptionRule &rule : rules)
+        parser.addOption(QCommandLineOption(rule.names, {}, rule.valueName));
+
     ParsedCommand command;
-    readArguments(arguments, command);
-    if (command.request == Request::Run && command.error.isEmpty())
+    const bool parsed = parser.parse(QStringList{QStringLiteral("orvell-batch")} + arguments);
+    if (parser.isSet(help))
+        command.request = Request::Help;
+    else if (parser.isSet(version))
+        command.request = Request::Version;
+    if (command.request != Request::Run)
+        return command;
+    if (!parsed) {
+        command.error = parser.errorText();
+        return command;
+    }
+    command.options.pictures = parser.positionalArguments();
+    applyOptions(parser, rules, command);
+    if (command.error.isEmpty())
         command.error = missingRequirement(command.options);
     return command;
 }
@@ -248,7 +269,8 @@ QString usageText()
     return QStringLiteral(
         "Usage: orvell-batch [OPTION]... --dest FOLDER PICTURE...\n"
         "Renders the colours of every PICTURE as ORVELL's \"Begin Rendering\" does and stores the\n"
-        "results in FOLDER. Status lines go to standard output; the defaults are the main window's.\n"
+        "results in FOLDER. Status lines go to standard output, five a picture; \"ERROR: \" lines\n"
+        "and the closing count to standard error. The defaults are the main window's.\n"
         "\n"
         "Process (one of):\n"
         "  --none               store the pictures unchanged\n"
@@ -257,22 +279,31 @@ QString usageText()
         "  --colors N           reduce to N colours: 2 to 256, 32k or 16M (default 236)\n"
         "  --dither, --no-dither  dither the reduction or not (default: dither)\n"
         "\n"
+        "Pictures:\n"
+        "  --files-from FILE    read further picture names from FILE, one a line; - is standard input\n"
+        "  -0, --null           the names in FILE end with a NUL byte, as find -print0 writes them\n"
+        "  -r, --recursive      a folder given as PICTURE stands for every picture in it and below,\n"
+        "                       hidden ones left out, sorted by path\n"
+        "\n"
         "Output:\n"
-        "  --format FMT         TIF, TGA, BMP, DIB, PCX or JPG (default BMP)\n"
+        "  --format FMT         TIF, TGA, BMP, DIB, PCX, JPG, PNG or GIF (default BMP)\n"
         "  --compress, --no-compress  LZW for TIF, RLE for PCX, quality for JPG (default: on)\n"
         "  --quality N          JPEG quality 0 to 100, at least 5 is used (default 80)\n"
         "  --serial             name the results ROOT and a serial number instead of the source name\n"
         "  --root TEXT          the root of serial names (default VRN); implies --serial\n"
         "  --start N            the serial number of the first picture (default 0); implies --serial\n"
         "  --dest FOLDER        where the results go (required)\n"
+        "  --mkdir              create FOLDER and its parents when it is missing\n"
         "  --in-place           let a result replace a source picture already rendered\n"
         "\n"
         "Run:\n"
         "  --log FILE           write the session log to FILE (default: no log)\n"
+        "  -q, --quiet          print nothing but the \"ERROR: \" lines\n"
         "  --shard K/N          take only the K-th of N equal slices of the PICTURE list; serial\n"
         "                       numbers stay those of the whole list, so N shards side by side\n"
         "                       give the files of one run\n"
-        "  --help               show this text\n"
+        "  --shard slurm        the slice of this task of a Slurm job array\n"
+        "  -h, --help           show this text\n"
         "  --version            show the version\n"
         "\n"
         "Exit status: 0 when no step reported \"ERROR: \", 1 when one did, 2 on a usage error.\n");

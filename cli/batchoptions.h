@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -18,17 +19,22 @@ struct BatchOptions {
     QString colours =
         QString::number(settings::kDefaultColourCount); ///< a colour list entry or a typed count 2..256
     bool dither = true;
-    QString format = QStringLiteral("BMP"); ///< an output format list entry
+    QString format = QStringLiteral("BMP"); ///< an output format list entry, or PNG or GIF
     bool compress = true;
     int quality = settings::kDefaultJpegQuality;
     bool serial = false;
     QString root = QStringLiteral("VRN");
     std::int32_t start = 0;
     QString dest;
+    bool makeDest = false; ///< create a missing destination with its parents
     QString log;
     bool inPlace = false;
+    bool quiet = false; ///< nothing on either stream but the "ERROR: " lines
     Shard shard;
-    QStringList pictures;
+    QString filesFrom; ///< a file of picture names, "-" for standard input
+    bool nullSeparated = false;
+    bool recursive = false;
+    QStringList pictures; ///< as given on the command line, before folders and lists are read
 };
 
 enum class Request { Run, Help, Version };
@@ -40,8 +46,11 @@ struct ParsedCommand {
     QString error;
 };
 
-/// Reads the arguments that follow the program name.
-ParsedCommand parseCommandLine(const QStringList &arguments);
+/// Reads the arguments that follow the program name; `--shard slurm` reads the job array's
+/// task from the environment.
+ParsedCommand
+parseCommandLine(const QStringList &arguments,
+                 const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
 /// The text of --help.
 QString usageText();

@@ -17,7 +17,6 @@ namespace orvell::cli {
 
 namespace {
 
-
 QComboBox *listOf(const QStringList &entries, int selected, bool editable, QWidget *window)
 {
     auto *box = new QComboBox(window);
@@ -59,8 +58,9 @@ HeadlessPanel::HeadlessPanel()
     engine::panelControls() = {
         .window = window,
         .List1 = new QListWidget(window),
-        .SavFormat = listOf(settings::savFormatEntries(), settings::kDefaultFormatPosition, false, window),
-        .RenderColors = listOf(settings::renderColorsEntries(), settings::kDefaultColoursPosition, true, window),
+        .SavFormat = listOf(settings::batchFormatEntries(), settings::kDefaultFormatPosition, false, window),
+        .RenderColors =
+            listOf(settings::renderColorsEntries(), settings::kDefaultColoursPosition, true, window),
         .LoadErrorTrap = new QCheckBox(window),
         .SaveErrorTrap = new QCheckBox(window),
         .StatusBox = new QLineEdit(QStringLiteral("Ready..."), window),

@@ -170,7 +170,8 @@ int render(const BatchOptions &options, std::FILE *out, std::FILE *err)
     if (options.renderMode == settings::kRenderToPalette)
         loadPalette(options.palette);
     pickSources(pictures, mine);
-    StatusPrinter printer(out, err, mine.size());
+    StatusPrinter printer(out, err, options.pictures.mid(slice.begin, slice.end - slice.begin),
+                          options.quiet);
     const RunOutput output(printer, err);
     if (!options.inPlace)
         engine::setProtectedSources(pictures);

@@ -24,6 +24,8 @@ void SetCompression()
     case 5: s.CompressCode = 0; break;
     case 6: s.CompressCode = 2; break;
     case 7: s.CompressCode = s.JpegQuality; break;
+    case 8: s.CompressCode = 0; break; // PNG is always compressed at its highest level
+    case 9: s.CompressCode = 0; break;
     default: break; // an unknown format keeps the code it had
     }
 }

@@ -59,6 +59,20 @@ TEST(BatchOptionsTest, EveryChoiceReachesItsField)
         {"--grey --grey", [](const BatchOptions &o) { return o.renderMode == 1; }},
         {"-- --grey",
          [](const BatchOptions &o) { return o.renderMode == 3 && o.pictures.contains("--grey"); }},
+        {"--dither --no-dither", [](const BatchOptions &o) { return !o.dither; }},
+        {"--no-dither --dither", [](const BatchOptions &o) { return o.dither; }},
+        {"--format jpg --format png", [](const BatchOptions &o) { return o.format == "PNG"; }},
+        {"--format gif", [](const BatchOptions &o) { return o.format == "GIF"; }},
+        {"--quiet", [](const BatchOptions &o) { return o.quiet; }},
+        {"-q", [](const BatchOptions &o) { return o.quiet; }},
+        {"--files-from list.txt --null",
+         [](const BatchOptions &o) { return o.filesFrom == "list.txt" && o.nullSeparated; }},
+        {"-q0r", [](const BatchOptions &o) { return o.quiet && o.nullSeparated && o.recursive; }},
+        {"--recursive --mkdir", [](const BatchOptions &o) { return o.recursive && o.makeDest; }},
+        {"-",
+         [](const BatchOptions &o) {
+             return o.pictures == QStringList{"a.bmp", "-"};
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -75,31 +89,59 @@ TEST(BatchOptionsTest, UsageErrorsSayWhatIsWrong)
         const char *arguments;
         const char *error;
     } cases[] = {
-        {"--bogus --dest out a.bmp", "unknown option '--bogus'"},
+        {"--bogus --dest out a.bmp", "Unknown option 'bogus'."},
+        {"-x --dest out a.bmp", "Unknown option 'x'."},
         {"a.bmp", "--dest FOLDER is required"},
         {"--dest out", "no PICTURE given"},
-        {"--dest", "--dest needs a value"},
+        {"--dest", "Missing value after '--dest'."},
         {"--colors 1 --dest out a.bmp", "--colors takes 2 to 256, 32k or 16M, not '1'"},
         {"--colors 257 --dest out a.bmp", "--colors takes 2 to 256, 32k or 16M, not '257'"},
         {"--colors 16.5 --dest out a.bmp", "--colors takes 2 to 256, 32k or 16M, not '16.5'"},
-        {"--format ?\?\? --dest out a.bmp", "--format takes TIF, TGA, BMP, DIB, PCX or JPG, not '?\?\?'"},
+        {"--format ?\?\? --dest out a.bmp",
+         "--format takes TIF, TGA, BMP, DIB, PCX, JPG, PNG or GIF, not '?\?\?'"},
         {"--quality 101 --dest out a.bmp", "--quality takes 0 to 100, not '101'"},
         {"--start -1 --dest out a.bmp", "--start takes a whole number from 0 to 2147483647, not '-1'"},
         {"--start 2147483648 --dest out a.bmp",
          "--start takes a whole number from 0 to 2147483647, not '2147483648'"},
         {"--root a;b --dest out a.bmp", "a;b contains invalid characters."},
-        {"--shard 5/4 --dest out a.bmp", "--shard takes K/N with 1 <= K <= N, not '5/4'"},
+        {"--shard 5/4 --dest out a.bmp", "--shard takes K/N with 1 <= K <= N, or slurm, not '5/4'"},
         {"--grey --colors 16 --dest out a.bmp", "choose one process: --none, --grey, --palette or --colors"},
-        {"--serial=yes --dest out a.bmp", "--serial takes no value"},
+        {"--serial=yes --dest out a.bmp", "Unexpected value after '--serial'."},
+        {"--files-from list.txt", "--dest FOLDER is required"},
+        {"--shard slurm --dest out a.bmp",
+         "--shard slurm runs only as a task of a Slurm job array (SLURM_ARRAY_TASK_ID, SLURM_ARRAY_TASK_MIN "
+         "and SLURM_ARRAY_TASK_COUNT)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments);
-        EXPECT_EQ(parseCommandLine(words(c.arguments)).error, QString::fromUtf8(c.error));
+        EXPECT_EQ(parseCommandLine(words(c.arguments), QProcessEnvironment()).error,
+                  QString::fromUtf8(c.error));
     }
+}
+
+TEST(BatchOptionsTest, FilesFromStandsInForThePictures)
+{
+    const ParsedCommand command = parseCommandLine(words("--dest out --files-from -"));
+    EXPECT_EQ(command.error, QString());
+    EXPECT_EQ(command.options.filesFrom, "-");
+    EXPECT_EQ(command.options.pictures, QStringList());
+}
+
+TEST(BatchOptionsTest, ShardSlurmTakesTheTaskOfTheJobArray)
+{
+    QProcessEnvironment environment;
+    environment.insert("SLURM_ARRAY_TASK_ID", "3");
+    environment.insert("SLURM_ARRAY_TASK_MIN", "1");
+    environment.insert("SLURM_ARRAY_TASK_COUNT", "4");
+    const ParsedCommand command = parseCommandLine(words("--shard slurm --dest out a.bmp"), environment);
+    ASSERT_EQ(command.error, QString());
+    EXPECT_EQ(command.options.shard.index, 3);
+    EXPECT_EQ(command.options.shard.count, 4);
 }
 
 TEST(BatchOptionsTest, HelpAndVersionNeedNothingElse)
 {
+    EXPECT_EQ(parseCommandLine(words("-h")).request, Request::Help);
     EXPECT_EQ(parseCommandLine(words("--help")).request, Request::Help);
     EXPECT_EQ(parseCommandLine(words("--version")).request, Request::Version);
     EXPECT_EQ(parseCommandLine(words("--version")).error, QString());

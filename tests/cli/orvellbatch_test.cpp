@@ -7,8 +7,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,7 @@ protected:
         auto *process = new QProcess;
         m_processes.emplace_back(process);
         process->setWorkingDirectory(m_dir.path());
+        process->setProcessEnvironment(environment());
         process->start(QStringLiteral(ORVELL_BATCH_EXE), arguments);
         return process;
     }
@@ -82,6 +86,18 @@ protected:
     }
 
     Outcome run(const QStringList &arguments) { return finish(start(arguments)); }
+
+    // A private runtime folder, so that no line on standard error comes of a missing session.
+    QProcessEnvironment environment()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!QFileInfo::exists(path("runtime"))) {
+            createDir("runtime");
+            QFile::setPermissions(path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        environment.insert("XDG_RUNTIME_DIR", path("runtime"));
+        return environment;
+    }
 
     // What "Begin Rendering" does with the log kept, after a pick of the pictures from src/.
     void windowRun(const QString &dest)
@@ -124,7 +140,10 @@ struct SettingsRow {
     std::function<void(WindowChoices &)> choose; ///< the same choices made in the window
 };
 
-void PrintTo(const SettingsRow &row, std::ostream *out) { *out << row.name; }
+void PrintTo(const SettingsRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 const SettingsRow kSettingsRows[] = {
     {"StartUpValues", {}, [](WindowChoices &) {}},
@@ -203,7 +222,8 @@ TEST_P(OrvellBatchMatchesWindow, SameFilesNamesAndLogLines)
     EXPECT_EQ(withoutTimes(batchLog.mid(3)), withoutTimes(windowLog.mid(3)));
     QStringList printed = batchLog.mid(3);
     printed.replaceInStrings(QRegularExpression("^\r$"), QString());
-    EXPECT_EQ(outcome.out, printed) << "standard output carries the log's lines";
+    printed = printed.filter(QRegularExpression("^(?!ERROR: )"));
+    EXPECT_EQ(outcome.out, printed) << "standard output carries the log's lines but its errors";
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, OrvellBatchMatchesWindow, testing::ValuesIn(kSettingsRows),
@@ -218,7 +238,10 @@ TEST_F(OrvellBatchTest, ExitsOneWhenAPictureCannotBeReadAndStoresTheOthers)
     const Outcome outcome = run(QStringList{"--dest", "out"} + m_pictures.mid(0, 2) + QStringList{broken});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(entries("out"), (QStringList{"A.BMP", "B.BMP"}));
-    EXPECT_TRUE(outcome.out.filter(QRegularExpression("^ERROR: ")).size() >= 1);
+    EXPECT_TRUE(outcome.err.startsWith("ERROR: ") && outcome.err.contains(": " + broken + u'\n'))
+        << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(QRegularExpression("\n3 pictures: 2 stored, [1-9][0-9]* errors\n$")))
+        << outcome.err.toStdString();
     EXPECT_EQ(outcome.out.last(), "Ready...");
 }
 
@@ -227,12 +250,13 @@ TEST_F(OrvellBatchTest, RefusesAStoreOverItsOwnInputUnlessInPlace)
     const QByteArray before = contents(m_pictures[0]);
     Outcome outcome = run({"--colors", "4", "--dest", "src", m_pictures[0]});
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_TRUE(outcome.out.contains("ERROR: Not saved: A.BMP would replace a source picture"))
-        << outcome.out.join('\n').toStdString();
+    EXPECT_TRUE(
+        outcome.err.contains("ERROR: Not saved: A.BMP would replace a source picture: " + m_pictures[0]))
+        << outcome.err.toStdString();
     EXPECT_TRUE(contents(m_pictures[0]) == before) << "the source is untouched";
 
     outcome = run({"--colors", "4", "--in-place", "--dest", "src", m_pictures[0]});
-    EXPECT_EQ(outcome.exitCode, 0) << outcome.out.join('\n').toStdString();
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     EXPECT_FALSE(contents(m_pictures[0]) == before) << "replaced by its 4-colour rendering";
 }
 
@@ -256,6 +280,10 @@ TEST_F(OrvellBatchTest, UsageErrorsExitTwoAndWriteNothing)
         {"unreadable palette", {"--palette", "src/none.bmp", "--dest", "out", "src/A.BMP"}},
         {"shard's serial numbers past 32 bits",
          {"--start", "2147483647", "--shard", "2/2", "--dest", "out", "src/A.BMP", "src/B.BMP"}},
+        {"folder without --recursive", {"--dest", "out", "src"}},
+        {"missing list", {"--files-from", "nolist.txt", "--dest", "out"}},
+        {"slurm outside an array job", {"--shard", "slurm", "--dest", "out", "src/A.BMP"}},
+        {"missing destination without --mkdir", {"--dest", "out/new", "src/A.BMP"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,6 +293,7 @@ TEST_F(OrvellBatchTest, UsageErrorsExitTwoAndWriteNothing)
         EXPECT_EQ(outcome.out, QStringList());
         EXPECT_EQ(entries("out"), QStringList());
         EXPECT_FALSE(QFile::exists(path("run.log")));
+        EXPECT_FALSE(QFile::exists(path("out/new")));
     }
 }
 
@@ -301,6 +330,158 @@ TEST_F(OrvellBatchTest, FourShardsAtOnceGiveTheFilesOfOneRunByteForByte)
 
     EXPECT_EQ(entries("one").size(), 10);
     expectSameFiles("one", "four");
+}
+
+// The streams of a run as a script sees them, for pictures named relative to the working folder.
+struct StreamRow {
+    const char *name;
+    QStringList arguments;
+    QStringList out; ///< standard output line by line, "*" for any line, "..." for any lines to the end
+    const char *err; ///< a pattern for the whole of standard error
+    int exitCode;
+};
+
+void PrintTo(const StreamRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const QStringList kFiveLinesOfB = {"", "Loading B.BMP", "B.BMP Loaded.", "Rendering to 236 colors...",
+                                   "Saving B.BMP"};
+
+const StreamRow kStreamRows[] = {
+    {"CleanRunFiveStatusLinesAPictureAndTheCount",
+     {"src/B.BMP"},
+     QStringList{"1 pictures to process."} + kFiveLinesOfB + QStringList{"*", "Ready..."},
+     "1 pictures: 1 stored, 0 errors\n",
+     0},
+    {"ErrorNamesThePictureAsGiven",
+     {"src/nosuch.jpg", "src/A.BMP"},
+     {"2 pictures to process.", "", "Loading nosuch.jpg", "*", "*", "*", "*", "*", "*", "*", "*", "*", "*",
+      "*"},
+     "ERROR: File not found: src/nosuch\\.jpg\n(ERROR: .*\n)*2 pictures: 1 stored, [1-9][0-9]* errors\n",
+     1},
+    {"QuietCleanRunPrintsNothing", {"--quiet", "src/A.BMP"}, {}, "", 0},
+    {"QuietPrintsOnlyTheErrors",
+     {"-q", "src/nosuch.jpg"},
+     {},
+     "ERROR: File not found: src/nosuch\\.jpg\n(ERROR: .*\n)*",
+     1},
+};
+
+class OrvellBatchStreams : public OrvellBatchTest, public testing::WithParamInterface<StreamRow> {};
+
+TEST_P(OrvellBatchStreams, StatusOnStandardOutputErrorsAndCountOnStandardError)
+{
+    const StreamRow &row = GetParam();
+    createDir("out");
+    const Outcome outcome = run(QStringList{"--dest", "out"} + row.arguments);
+    EXPECT_EQ(outcome.exitCode, row.exitCode) << outcome.err.toStdString();
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(row.err)))
+                    .match(outcome.err)
+                    .hasMatch())
+        << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.out.filter(QRegularExpression("^ERROR: ")).isEmpty());
+    const bool openEnded = row.out.endsWith("...");
+    const qsizetype checked = openEnded ? row.out.size() - 1 : row.out.size();
+    if (openEnded)
+        ASSERT_GE(outcome.out.size(), checked) << outcome.out.join('\n').toStdString();
+    else
+        ASSERT_EQ(outcome.out.size(), checked) << outcome.out.join('\n').toStdString();
+    for (qsizetype i = 0; i < checked; ++i) {
+        SCOPED_TRACE(i);
+        if (row.out[i] != "*") {
+            EXPECT_EQ(outcome.out[i], row.out[i]);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, OrvellBatchStreams, testing::ValuesIn(kStreamRows),
+                         [](const testing::TestParamInfo<StreamRow> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// Names from a list file or standard input, one a line or NUL-ended, in the list's order.
+TEST_F(OrvellBatchTest, FilesFromReadsNamesByLineOrByNulFromAFileOrStandardInput)
+{
+    const QByteArray names = "src/B.BMP\nsrc/A.BMP\n";
+    QByteArray nulNames = names;
+    nulNames.replace('\n', '\0');
+    const struct {
+        const char *name;
+        QStringList arguments;
+        QByteArray file;  ///< written to list.txt when not empty
+        QByteArray input; ///< fed to standard input
+    } cases[] = {
+        {"lines in a file", {"--files-from", "list.txt"}, names, {}},
+        {"lines on standard input", {"--files-from", "-"}, {}, names},
+        {"NULs in a file", {"--files-from", "list.txt", "--null"}, nulNames, {}},
+        {"NULs on standard input", {"-0", "--files-from", "-"}, {}, nulNames},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("out")).removeRecursively();
+        createDir("out");
+        if (!c.file.isEmpty())
+            createFile("list.txt", c.file);
+        QProcess *process = start(c.arguments + QStringList{"--dest", "out"});
+        process->write(c.input);
+        process->closeWriteChannel();
+        const Outcome outcome = finish(process);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+        EXPECT_EQ(entries("out"), (QStringList{"A.BMP", "B.BMP"}));
+        EXPECT_EQ(outcome.out.filter(QRegularExpression("^Loading ")),
+                  (QStringList{"Loading B.BMP", "Loading A.BMP"}));
+    }
+}
+
+TEST_F(OrvellBatchTest, RecursiveTakesEveryPictureBelowTheFolderSortedByPathHiddenOnesLeftOut)
+{
+    createDir("tree/b");
+    createDir("tree/a/deep");
+    createDir("tree/.hidden");
+    const QByteArray picture = contents(m_pictures[0]);
+    for (const char *name : {"tree/b/Z.BMP", "tree/a/deep/Y.BMP", "tree/a/X.BMP", "tree/.hidden/H.BMP",
+                             "tree/.W.BMP", "tree/NOTES.TXT"})
+        createFile(name, picture);
+    createDir("out");
+    const Outcome outcome = run({"-q", "--recursive", "--log", "run.log", "--dest", "out", "tree"});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_EQ(entries("out"), (QStringList{"X.BMP", "Y.BMP", "Z.BMP"}));
+    const QStringList loaded =
+        QString::fromUtf8(contents(path("run.log"))).split("\r\n").filter(QRegularExpression("^Loading "));
+    EXPECT_EQ(loaded, (QStringList{"Loading X.BMP", "Loading Y.BMP", "Loading Z.BMP"}))
+        << "tree/a/X, tree/a/deep/Y, tree/b/Z";
+}
+
+TEST_F(OrvellBatchTest, MkdirCreatesAMissingDestinationWithItsParents)
+{
+    const Outcome outcome = run({"--mkdir", "--dest", "new/deeper/out", "src/A.BMP"});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_EQ(entries("new/deeper/out"), QStringList{"A.BMP"});
+}
+
+// A reader that has gone (`| head -1`) before the first line: every write to standard output
+// fails, and the run still stores every picture and ends normally.
+TEST_F(OrvellBatchTest, ClosedStandardOutputDoesNotEndTheRun)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    createDir("out");
+    QProcess *process = new QProcess;
+    m_processes.emplace_back(process);
+    process->setWorkingDirectory(m_dir.path());
+    process->setProcessEnvironment(environment());
+    const int writeEnd = ends[1];
+    process->setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); });
+    process->start(QStringLiteral(ORVELL_BATCH_EXE), QStringList{"--dest", "out"} + m_pictures);
+    ::close(writeEnd);
+    const Outcome outcome = finish(process);
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << "not ended by SIGPIPE";
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_EQ(entries("out"), (QStringList{"A.BMP", "B.BMP", "C.BMP", "D.BMP"}));
+    EXPECT_EQ(outcome.err, "4 pictures: 4 stored, 0 errors\n");
 }
 
 } // namespace

@@ -57,5 +57,47 @@ TEST(ShardTest, HugeListsDoNotOverflow)
     EXPECT_EQ(sliceOf(total, Shard{1, 3}).end, qsizetype(1) << 30);
 }
 
+TEST(ShardTest, SlurmTaskIsTheShardOfItsPlaceInTheArray)
+{
+    const struct {
+        const char *name;
+        const char *id;
+        const char *min;
+        const char *count;
+        const char *step; ///< nullptr: unset
+        std::optional<Shard> shard;
+    } cases[] = {
+        {"first of four", "1", "1", "4", nullptr, Shard{1, 4}},
+        {"last of four", "4", "1", "4", nullptr, Shard{4, 4}},
+        {"array from zero", "0", "0", "3", nullptr, Shard{1, 3}},
+        {"array from ten", "12", "10", "5", nullptr, Shard{3, 5}},
+        {"stepped array", "5", "1", "4", "2", Shard{3, 4}},
+        {"off the step", "4", "1", "4", "2", std::nullopt},
+        {"past the count", "5", "1", "4", nullptr, std::nullopt},
+        {"below the minimum", "0", "1", "4", nullptr, std::nullopt},
+        {"no array", nullptr, nullptr, nullptr, nullptr, std::nullopt},
+        {"not a number", "x", "1", "4", nullptr, std::nullopt},
+        {"no count", "1", "1", nullptr, nullptr, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment environment;
+        const auto set = [&](const char *name, const char *value) {
+            if (value)
+                environment.insert(name, value);
+        };
+        set("SLURM_ARRAY_TASK_ID", c.id);
+        set("SLURM_ARRAY_TASK_MIN", c.min);
+        set("SLURM_ARRAY_TASK_COUNT", c.count);
+        set("SLURM_ARRAY_TASK_STEP", c.step);
+        const std::optional<Shard> shard = slurmShard(environment);
+        ASSERT_EQ(shard.has_value(), c.shard.has_value());
+        if (shard) {
+            EXPECT_EQ(shard->index, c.shard->index);
+            EXPECT_EQ(shard->count, c.shard->count);
+        }
+    }
+}
+
 } // namespace
 } // namespace orvell::cli

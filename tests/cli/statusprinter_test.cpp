@@ -56,20 +56,51 @@ const QStringList kRun = {"2 pictures to process.",
                           "Processing completed: 1/1/27 1:00:00 AM",
                           "Ready..."};
 
-TEST(StatusPrinterTest, PrintsEveryLineWithTheSeparatorAsABlankLineAndCountsErrors)
+const QStringList kPictures = {"photos/A.BMP", "B.BMP"};
+
+TEST(StatusPrinterTest, StatusLinesGoOutErrorsGoToStandardErrorByTheGivenNameThenTheCount)
 {
     const File out(std::tmpfile());
     const File err(std::tmpfile());
-    StatusPrinter printer(out.get(), err.get(), 2);
+    StatusPrinter printer(out.get(), err.get(), kPictures);
     for (const QString &line : kRun)
         printer.print(line);
     printer.print("ERROR: Not saved: B.BMP would replace a source picture");
     printer.finish();
-    EXPECT_EQ(contents(out.get()), "2 pictures to process.\n\nLoading A.BMP\nERROR: File not found: A.BMP\n\n"
+    EXPECT_EQ(contents(out.get()), "2 pictures to process.\n\nLoading A.BMP\n\n"
                                    "Loading B.BMP\nSaving B.BMP\nProcessing completed: 1/1/27 1:00:00 AM\n"
-                                   "Ready...\nERROR: Not saved: B.BMP would replace a source picture\n");
+                                   "Ready...\n");
+    EXPECT_EQ(contents(err.get()), "ERROR: File not found: photos/A.BMP\n"
+                                   "ERROR: Not saved: B.BMP would replace a source picture\n"
+                                   "2 pictures: 1 stored, 2 errors\n")
+        << "no bar where standard error is no terminal; a line after the run names no picture";
     EXPECT_EQ(printer.errorLines(), 2);
-    EXPECT_EQ(contents(err.get()), "") << "no bar where standard error is no terminal";
+    EXPECT_EQ(printer.storedPictures(), 1);
+}
+
+TEST(StatusPrinterTest, AnErrorThatDoesNotNameThePictureGetsItsGivenNameAppended)
+{
+    const File out(std::tmpfile());
+    const File err(std::tmpfile());
+    StatusPrinter printer(out.get(), err.get(), {"in/C.JPG"});
+    for (const char *line : {"1 pictures to process.", "\r", "Loading C.JPG", "C.JPG Loaded.",
+                             "Rendering to 236 colors...", "Saving C.BMP", "ERROR: Disk full"})
+        printer.print(QString::fromUtf8(line));
+    printer.print("Processing completed: now");
+    printer.finish();
+    EXPECT_EQ(contents(err.get()), "ERROR: Disk full: in/C.JPG\n1 pictures: 0 stored, 1 errors\n");
+}
+
+TEST(StatusPrinterTest, QuietLeavesOnlyTheErrors)
+{
+    const File out(std::tmpfile());
+    const File err(std::tmpfile());
+    StatusPrinter printer(out.get(), err.get(), kPictures, true);
+    for (const QString &line : kRun)
+        printer.print(line);
+    printer.finish();
+    EXPECT_EQ(contents(out.get()), "");
+    EXPECT_EQ(contents(err.get()), "ERROR: File not found: photos/A.BMP\n");
 }
 
 TEST(StatusPrinterTest, DrawsTheBarOfPicturesDoneOnATerminal)
@@ -79,7 +110,7 @@ TEST(StatusPrinterTest, DrawsTheBarOfPicturesDoneOnATerminal)
     ASSERT_EQ(::openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
     const File err(::fdopen(terminal, "w"));
     const File out(std::tmpfile());
-    StatusPrinter printer(out.get(), err.get(), 2);
+    StatusPrinter printer(out.get(), err.get(), kPictures);
     for (const QString &line : kRun)
         printer.print(line);
     printer.finish();
