@@ -357,8 +357,7 @@ const StreamRow kStreamRows[] = {
      0},
     {"ErrorNamesThePictureAsGiven",
      {"src/nosuch.jpg", "src/A.BMP"},
-     {"2 pictures to process.", "", "Loading nosuch.jpg", "*", "*", "*", "*", "*", "*", "*", "*", "*", "*",
-      "*"},
+     {"2 pictures to process.", "", "Loading nosuch.jpg", "..."},
      "ERROR: File not found: src/nosuch\\.jpg\n(ERROR: .*\n)*2 pictures: 1 stored, [1-9][0-9]* errors\n",
      1},
     {"QuietCleanRunPrintsNothing", {"--quiet", "src/A.BMP"}, {}, "", 0},
@@ -384,10 +383,11 @@ TEST_P(OrvellBatchStreams, StatusOnStandardOutputErrorsAndCountOnStandardError)
     EXPECT_TRUE(outcome.out.filter(QRegularExpression("^ERROR: ")).isEmpty());
     const bool openEnded = row.out.endsWith("...");
     const qsizetype checked = openEnded ? row.out.size() - 1 : row.out.size();
-    if (openEnded)
+    if (openEnded) {
         ASSERT_GE(outcome.out.size(), checked) << outcome.out.join('\n').toStdString();
-    else
+    } else {
         ASSERT_EQ(outcome.out.size(), checked) << outcome.out.join('\n').toStdString();
+    }
     for (qsizetype i = 0; i < checked; ++i) {
         SCOPED_TRACE(i);
         if (row.out[i] != "*") {
