@@ -4,12 +4,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,65 +19,22 @@
 
 #include <gtest/gtest.h>
 
-#include "support/testdata.h"
+#include "support/folderbytes.h"
+#include "support/startuplog.h"
 
 namespace orvell::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-/// Every entry below a folder: a file by its bytes, a FIFO and a link by what they are.
-using Snapshot = std::map<std::string, std::string>;
-
-std::string readBytes(const fs::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-Snapshot snapshotOf(const fs::path &root)
-{
-    Snapshot entries;
-    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = entry.path().lexically_relative(root).native();
-        const fs::file_status status = entry.symlink_status();
-        if (fs::is_symlink(status))
-            entries[name] = "<link to " + fs::read_symlink(entry.path()).native() + ">";
-        else if (fs::is_fifo(status))
-            entries[name] = "<fifo>";
-        else if (fs::is_directory(status))
-            entries[name] = "<folder>";
-        else
-            entries[name] = readBytes(entry.path());
-    }
-    return entries;
-}
-
-// A fresh folder, removed with everything in it by the names' bytes, which Qt's removal cannot
-// reach when they are not UTF-8.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "orvell-names-XXXXXX").native();
-        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code error;
-        fs::remove_all(m_path, error);
-    }
-    ScratchFolder(const ScratchFolder &) = delete;
-    ScratchFolder &operator=(const ScratchFolder &) = delete;
-
-    const fs::path &path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
+using test::logBody;
+using test::pictureA;
+using test::pictureB;
+using test::pictureLines;
+using test::readBytes;
+using test::runLines;
+using test::ScratchFolder;
+using test::Snapshot;
+using test::snapshotOf;
 
 struct Outcome {
     int exitStatus = -1;
@@ -121,19 +76,6 @@ Outcome runBatch(const fs::path &folder, const std::vector<std::string> &argumen
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readBytes(outFile), readBytes(errFile)};
 }
 
-// The pictures a row starts from: A has a palette, B is true colour.
-const std::string &pictureA()
-{
-    static const std::string bytes = readBytes(test::testData("images/bmp/pal8.bmp").toStdString());
-    return bytes;
-}
-
-const std::string &pictureB()
-{
-    static const std::string bytes = readBytes(test::testData("images/bmp/rgb24.bmp").toStdString());
-    return bytes;
-}
-
 // What a plain run with the start-up choices makes of each picture, whatever its name.
 enum class Rendering { OfA, OfB };
 
@@ -150,8 +92,8 @@ const Renderings &renderings()
         const ScratchFolder dir;
         const fs::path &root = dir.path();
         fs::create_directory(root / "out");
-        std::ofstream(root / "A.BMP", std::ios::binary) << pictureA();
-        std::ofstream(root / "B.BMP", std::ios::binary) << pictureB();
+        test::writeBytes(root / "A.BMP", pictureA());
+        test::writeBytes(root / "B.BMP", pictureB());
         const Outcome outcome = runBatch(root, {"--dest", "out", "A.BMP", "B.BMP"});
         EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
         return Renderings{readBytes(root / "out/A.BMP"), readBytes(root / "out/B.BMP")};
@@ -159,51 +101,12 @@ const Renderings &renderings()
     return made;
 }
 
-// The log lines of one picture of a start-up run: A needs converting to true colour first.
-std::vector<std::string> pictureLines(const std::string &shown, const std::string &saved, bool palettised)
-{
-    std::vector<std::string> lines{"\r", "Loading " + shown, shown + " Loaded."};
-    if (palettised)
-        lines.push_back("Converting to true color...");
-    lines.push_back("Rendering to 236 colors...");
-    lines.push_back("Saving " + saved);
-    return lines;
-}
-
-std::vector<std::string> runLines(int pictures, std::vector<std::vector<std::string>> steps)
-{
-    std::vector<std::string> lines{std::to_string(pictures) + " pictures to process."};
-    for (const auto &picture : steps)
-        lines.insert(lines.end(), picture.begin(), picture.end());
-    lines.push_back("Processing completed: <now>");
-    lines.push_back("Ready...");
-    return lines;
-}
-
-// The lines of a log after its three header lines, with the time of the run's end left out.
-std::vector<std::string> logBody(const std::string &log)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(log.substr(start, end - start));
-    EXPECT_EQ(start, log.size()) << "every line ends with CR LF";
-    if (lines.size() < 3)
-        return lines;
-    lines.erase(lines.begin(), lines.begin() + 3);
-    for (std::string &line : lines)
-        if (line.starts_with("Processing completed: "))
-            line = "Processing completed: <now>";
-    return lines;
-}
-
 struct Folder {
     fs::path root;
 
     void file(const std::string &name, const std::string &bytes) const
     {
-        fs::create_directories((root / name).parent_path());
-        std::ofstream(root / name, std::ios::binary) << bytes;
+        test::writeBytes(root / name, bytes);
     }
 };
 
@@ -350,11 +253,7 @@ TEST_P(OrvellBatchUserFiles, FilesLogAndExitStatus)
         EXPECT_EQ(logBody(after["run.log"]), *row.log);
         after.erase("run.log");
     }
-    EXPECT_TRUE(after == expected) << "the folders hold other files or other bytes";
-    for (const auto &[name, bytes] : expected)
-        EXPECT_TRUE(after.contains(name) && after[name] == bytes) << "differs: " << name;
-    for (const auto &[name, bytes] : after)
-        EXPECT_TRUE(expected.contains(name)) << "unexpected: " << name;
+    test::expectSameEntries(after, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OrvellBatchUserFiles, testing::ValuesIn(kBatchCases),
