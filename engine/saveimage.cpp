@@ -16,6 +16,7 @@
 #include "engine/panelcontrols.h"
 #include "engine/reportstatus.h"
 #include "engine/runfailure.h"
+#include "engine/sessionlog.h"
 #include "kit/imk.h"
 #include "kit/kiterror.h"
 #include "kit/picbuf.h"
@@ -93,6 +94,8 @@ QString refusalOfStore(const QString &path)
         return {};
     if (storedThisRun().contains(*existing))
         return QStringLiteral(" was already stored by this run");
+    if (isSessionLogFile(path))
+        return QStringLiteral(" would replace the session log");
     if (replacesPendingSource(path))
         return QStringLiteral(" is a source picture still to be rendered");
     if (protectedSources().contains(comparablePath(path)))

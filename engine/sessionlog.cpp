@@ -122,6 +122,12 @@ bool sessionLogIsOpen()
     return openLog() != nullptr;
 }
 
+bool isSessionLogFile(const QString &path)
+{
+    struct stat log {};
+    return openLog() && ::fstat(openLog()->handle(), &log) == 0 && isOneOf(log, {path});
+}
+
 bool writeSessionLogLine(const QString &line, QString *error)
 {
     if (!openLog())

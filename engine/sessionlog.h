@@ -13,6 +13,9 @@ bool createSessionLog(const QString &path, QString *error = nullptr, const QStri
 /// True while a session log is open.
 bool sessionLogIsOpen();
 
+/// True when the path names the open session log's file, whatever name reaches it.
+bool isSessionLogFile(const QString &path);
+
 /// Writes one line and its CR LF to the open log and hands it to the system at once, so the
 /// log is complete up to its last line whatever ends the program. False when it cannot be
 /// written, with the reason in `error`; the log is then closed.

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "dialogtest.h"
+#include "platform/filenames.h"
 #include "settings/batchsettings.h"
+#include "support/folderbytes.h"
 
 namespace orvell::ui {
 namespace {
@@ -119,6 +121,34 @@ TEST_F(FileOpenTest, OkListsTheMarkedFilesInListOrderAndCancelEmptiesTheList)
         EXPECT_EQ(settings::batchSettings().SourcePath, m_dir.path()) << "the dialog leaves SourcePath alone";
         EXPECT_TRUE(m_boxes.empty());
     }
+}
+
+TEST_F(FileOpenTest, NameThatIsNotUtf8IsShownEscapedAndChosenByItsBytes)
+{
+    const test::ScratchFolder folder;
+    test::writeBytes(folder.path() / "bad\xff"
+                                     "byte.bmp",
+                     "BM");
+    test::writeBytes(folder.path() / "caf\xe9.bmp", "BM");
+    const QString pics = platform::nameFromBytes(folder.path().native());
+    FileOpen dialog;
+    dialog.start("*.*", "*.*", pics);
+    QListWidget *files = test::childOf<QListWidget>(&dialog, "File1");
+    ASSERT_EQ(files->count(), 2);
+    EXPECT_EQ(files->item(0)->text(), "bad\\xffbyte.bmp");
+    EXPECT_EQ(files->item(1)->text(), "caf\\xe9.bmp");
+    const int result = test::execWith(dialog, [&] {
+        test::clickEntry(files, 0);
+        test::clickEntry(files, 1, Qt::ControlModifier);
+        test::clickButton(&dialog, "Command1");
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    const QStringList chosen = settings::batchSettings().SourceFiles;
+    ASSERT_EQ(chosen.size(), 2);
+    EXPECT_EQ(platform::systemPath(chosen[0]), (folder.path() / "bad\xff"
+                                                                "byte.bmp")
+                                                   .native());
+    EXPECT_EQ(platform::systemPath(chosen[1]), (folder.path() / "caf\xe9.bmp").native());
 }
 
 } // namespace
