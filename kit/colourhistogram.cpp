@@ -27,7 +27,8 @@ ColourHistogram buildColourHistogram(const Picture &rgb24, int bitsPerChannel)
         const unsigned r = p[0], g = p[1], b = p[2];
         ColourCell &cell =
             histogram.cells[histogram.cellIndex(int(r >> shift), int(g >> shift), int(b >> shift))];
-        ++cell.count;
+        if (cell.count++ == 0)
+            ++histogram.occupiedCells;
         cell.sumR += r;
         cell.sumG += g;
         cell.sumB += b;

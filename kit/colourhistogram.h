@@ -25,6 +25,7 @@ struct ColourCell {
 struct ColourHistogram {
     int bitsPerChannel = 0;
     std::vector<ColourCell, LargeBlockAllocator<ColourCell>> cells;
+    std::size_t occupiedCells = 0; // of a count above 0
 
     int side() const { return 1 << bitsPerChannel; }
     std::size_t cellIndex(int r, int g, int b) const

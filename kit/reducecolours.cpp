@@ -1,5 +1,6 @@
 #include "reducecolours.h"
 
+#include "kit/colourcut.h"
 #include "kit/colourhistogram.h"
 #include "kit/distinctcolours.h"
 #include "kit/dither.h"
@@ -38,6 +39,9 @@ Palette reducedPalette(const Picture &picture, int count, bool dither, int threa
     if (std::optional<Palette> exact = distinctColours(picture, std::size_t(count)))
         return std::move(*exact);
     const ColourHistogram histogram = buildColourHistogram(picture, kWuHistogramBits);
+    if (std::optional<Palette> narrow =
+            cutOfNarrowGamut(picture, count, histogram.occupiedCells, kWuHistogramBits))
+        return refinePaletteOnPixels(picture, std::move(*narrow), threads);
     Palette palette = refinePalette(histogram, wuPalette(histogram, count), kRefinePasses, threads);
     return refinePaletteOnPixels(picture, std::move(palette), threads);
 }

@@ -1,5 +1,6 @@
 #include "wuquantiser.h"
 
+#include "kit/colourcut.h"
 #include "kit/distinctcolours.h"
 #include "kit/kiterror.h"
 #include "kit/largeblock.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -94,14 +96,18 @@ public:
             countPixels(rgb24.pixels.data() + begin * 3, end - begin, bits, mine);
         });
         constexpr std::size_t kLeastCellsAPart = 4096;
+        std::atomic<std::size_t> occupied{0};
         forEachSlice(cells, partsFor(cells, kLeastCellsAPart, threads),
                      [&](std::size_t begin, std::size_t end, int) {
-                         sumParts(counts.data(), parts, begin, end, bits);
+                         occupied += sumParts(counts.data(), parts, begin, end, bits);
                      });
+        m_occupied = occupied;
         accumulate();
     }
 
     int side() const { return m_side; }
+    // The cells the picture's pixels fall in, when counted from a picture.
+    std::size_t occupiedCells() const { return m_occupied; }
 
     Moments volume(const Box &x) const
     {
@@ -163,10 +169,11 @@ private:
         }
     }
 
-    // Cells begin..end of the parts' tables, summed into the table.
-    void sumParts(const PartCount *counts, int parts, std::size_t begin, std::size_t end, int bits)
+    // Cells begin..end of the parts' tables, summed into the table; returns how many are not empty.
+    std::size_t sumParts(const PartCount *counts, int parts, std::size_t begin, std::size_t end, int bits)
     {
         const std::size_t cells = std::size_t(1) << (3 * bits), mask = (std::size_t(1) << bits) - 1;
+        std::size_t occupied = 0;
         for (std::size_t c = begin; c < end; ++c) {
             Moments sum;
             for (int part = 0; part < parts; ++part) {
@@ -174,7 +181,9 @@ private:
                 sum += Moments{cell.w, cell.r, cell.g, cell.b, std::int64_t(cell.m2)};
             }
             at(int(c >> (2 * bits)) + 1, int(c >> bits & mask) + 1, int(c & mask) + 1) = sum;
+            occupied += sum.w > 0 ? 1 : 0;
         }
+        return occupied;
     }
 
     // Turns each cell's own moments into those of the box from the origin up to the cell, in
@@ -202,6 +211,7 @@ private:
 
     int m_side;
     int m_stride;
+    std::size_t m_occupied = 0;
     std::vector<Moments, LargeBlockAllocator<Moments>> m_table;
 };
 
@@ -317,7 +327,11 @@ Palette wuPalette(const Picture &rgb24, int colours, int bitsPerChannel, int thr
                        "Wu's grid of " + std::to_string(bitsPerChannel) + " bits a channel");
     if (std::optional<Palette> exact = distinctColours(rgb24, std::size_t(colours)))
         return std::move(*exact);
-    return cutIntoBoxes(CumulativeMoments(rgb24, bitsPerChannel, threads), colours);
+    const CumulativeMoments moments(rgb24, bitsPerChannel, threads);
+    if (std::optional<Palette> narrow =
+            cutOfNarrowGamut(rgb24, colours, moments.occupiedCells(), bitsPerChannel))
+        return std::move(*narrow);
+    return cutIntoBoxes(moments, colours);
 }
 
 } // namespace orvell::kit

@@ -467,13 +467,14 @@ TEST_F(CodecTest, EveryMustPictureLoadsAndMayPicturesLoadOrFailCleanly)
 TEST_F(CodecTest, PhotosLoadAtTheirSize)
 {
     const QStringList photos = testDataFiles("photos");
-    ASSERT_EQ(photos.size(), 9);
+    ASSERT_EQ(photos.size(), 10);
     for (const QString &photo : photos) {
         SCOPED_TRACE(photo.toStdString());
         const Picture picture = decodePicture(photo);
         const QString size = QFileInfo(photo).completeBaseName().section(QLatin1Char('-'), -1);
         EXPECT_EQ(QString("%1x%2").arg(picture.width).arg(picture.height), size);
-        EXPECT_EQ(picture.bitsPerPixel, 24);
+        // A greyscale JPEG comes in as 8 bits a pixel with the grey palette.
+        EXPECT_EQ(picture.bitsPerPixel, photo.contains(QStringLiteral("-grey-")) ? 8 : 24);
     }
 }
 

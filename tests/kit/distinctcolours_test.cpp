@@ -51,6 +51,17 @@ TEST(DistinctColours, CountsAPhotoLikePictureExactly)
     EXPECT_EQ(all->size(), count);
 }
 
+TEST(DistinctColours, CountsEachColoursPixels)
+{
+    // Runs of one colour and colours coming back after others, which a count must both add up.
+    const Picture picture = stripes({{7, 7, 7}, {7, 7, 7}, {0, 255, 0}, {7, 7, 7}, {1, 0, 0}}, 3);
+    const std::optional<std::vector<ColourCount>> counts = distinctColourCounts(picture, 3);
+    ASSERT_TRUE(counts.has_value());
+    const std::vector<ColourCount> expected{{{0, 255, 0}, 3}, {{1, 0, 0}, 3}, {{7, 7, 7}, 9}};
+    EXPECT_EQ(*counts, expected);
+    EXPECT_FALSE(distinctColourCounts(picture, 2).has_value());
+}
+
 TEST(DistinctColours, EmptyPictureHasNoColours)
 {
     const std::optional<Palette> colours = distinctColours(makeTrueColour(0, 0, {}), 0);

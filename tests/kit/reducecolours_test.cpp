@@ -3,12 +3,15 @@
 #include "colourtestpictures.h"
 #include "kit/codec.h"
 #include "kit/kiterror.h"
+#include "kit/widen.h"
 #include "support/testdata.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <set>
 
 namespace orvell::kit {
 namespace {
@@ -202,6 +205,73 @@ TEST(ReduceColours, EveryPhotoKeepsItsPsnrFloors)
         EXPECT_GT(test::blurredPsnr(photo, reduceColours(photo, 236, true)), c.dithered236);
         EXPECT_GT(test::blurredPsnr(photo, reduceColours(photo, 16, true)), c.dithered16);
     }
+}
+
+// A 256 × 256 ramp of all 256 greys, dark to light from left to right.
+Picture greyRamp()
+{
+    Picture ramp = makeTrueColour(256, 256, {});
+    for (std::size_t i = 0; i < ramp.pixels.size(); ++i)
+        ramp.pixels[i] = std::uint8_t(i / 3 % 256);
+    return ramp;
+}
+
+TEST(ReduceColours, GreyPicturesUseEveryEntryAndMatchGraphicsMagick)
+{
+    // Grey colours lie along a line through few cells of any grid, which must not leave entries
+    // unused. The floors are GraphicsMagick's PSNR (gm convert [+dither] -colors N, 1.3.40) on the
+    // same pictures (46.37 dB for the ramp at 64 colours is the same cut), and each reduction
+    // shows as many colours as asked.
+    const Picture photo =
+        widenToTrueColour(decodePicture(orvell::test::testData("photos/EveningGlow-grey-640x400.jpg")));
+    const Picture ramp = greyRamp();
+    struct Case {
+        const char *name;
+        const Picture &picture;
+        std::int32_t count;
+        bool dither;
+        double magickPsnr;
+    };
+    const Case cases[] = {
+        {"ramp", ramp, 236, false, 51.14},   {"ramp", ramp, 236, true, 40.47},
+        {"ramp", ramp, 64, false, 46.36},    {"ramp", ramp, 64, true, 40.47},
+        {"ramp", ramp, 16, false, 34.80},    {"ramp", ramp, 16, true, 32.07},
+        {"photo", photo, 236, false, 62.82}, {"photo", photo, 236, true, 43.00},
+        {"photo", photo, 64, false, 46.74},  {"photo", photo, 64, true, 41.70},
+        {"photo", photo, 16, false, 35.48},  {"photo", photo, 16, true, 33.69},
+    };
+    ASSERT_GT(test::shownColours(photo).size(), 236u);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.count << (c.dither ? " dithered" : ""));
+        const Picture reduced = reduceColours(c.picture, c.count, c.dither);
+        EXPECT_EQ(reduced.palette.size(), std::size_t(c.count));
+        EXPECT_EQ(test::shownColours(reduced).size(), std::size_t(c.count));
+        EXPECT_GE(test::psnr(c.picture, reduced), c.magickPsnr);
+    }
+}
+
+TEST(ReduceColours, NearGreyPictureGetsAsManyDistinctEntriesAsAsked)
+{
+    // A warm tint whose channels part by a few levels: more colours than entries, in few cells.
+    Picture tinted = makeTrueColour(256, 8, {});
+    for (int y = 0; y < tinted.height; ++y)
+        for (int x = 0; x < tinted.width; ++x) {
+            std::uint8_t *p = tinted.row(y) + x * 3;
+            p[0] = std::uint8_t(std::min(255, x + 3 + y % 2));
+            p[1] = std::uint8_t(x);
+            p[2] = std::uint8_t(std::max(0, x - 4));
+        }
+    ASSERT_GT(test::shownColours(tinted).size(), 300u);
+    for (const bool dither : kDitherChoices)
+        for (const std::int32_t count : {236, 100}) {
+            SCOPED_TRACE(testing::Message() << count << (dither ? " dithered" : ""));
+            const Picture reduced = reduceColours(tinted, count, dither);
+            ASSERT_EQ(reduced.palette.size(), std::size_t(count));
+            std::set<std::uint32_t> entries;
+            for (const Rgb c : reduced.palette)
+                entries.insert(std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b);
+            EXPECT_EQ(entries.size(), std::size_t(count));
+        }
 }
 
 TEST(ReduceColours, TwoColoursFromAPhotoAreTwoDistinctUsedEntries)
