@@ -2,13 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QWidget>
 
 #include "engine/panelcontrols.h"
 #include "kit/picbuf.h"
+#include "platform/filenames.h"
 #include "settings/batchsettings.h"
 #include "settings/choices.h"
 #include "settings/formatcodes.h"
@@ -42,7 +42,7 @@ void setStartUpValues()
     settings::SetCompression();
     s.ColorCount = settings::kDefaultColourCount;
     s.Dither = 1;
-    s.SourcePath = QDir::toNativeSeparators(QDir::currentPath());
+    s.SourcePath = platform::processFolder();
     s.DestPath = s.SourcePath;
     s.SerialText = QStringLiteral("0000");
     s.KeepLog = false;

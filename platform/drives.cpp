@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStorageInfo>
 
+#include "platform/filenames.h"
 #include "platform/folderlisting.h"
 #include "platform/paths.h"
 
@@ -101,7 +102,8 @@ QString driveOf(const QString &folder, const QStringList &drives)
 
 QString folderText(const QString &path, const QStringList &drives)
 {
-    const QString clean = QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
+    const QString clean =
+        QDir::toNativeSeparators(QDir::cleanPath(QDir(processFolder()).absoluteFilePath(path)));
     const QString asRoot = joinPath(clean, {});
     return drives.contains(asRoot) ? asRoot : clean;
 }
@@ -111,8 +113,8 @@ QString currentFolderOf(const QString &drive, const QStringList &drives)
     if (const auto remembered = rememberedFolders().constFind(drive);
         remembered != rememberedFolders().cend())
         return *remembered;
-    const QString processFolder = folderText(QDir::currentPath(), drives);
-    return driveOf(processFolder, drives) == drive ? processFolder : drive;
+    const QString current = folderText(processFolder(), drives);
+    return driveOf(current, drives) == drive ? current : drive;
 }
 
 void rememberCurrentFolder(const QString &drive, const QString &folder)

@@ -1,5 +1,8 @@
 #include "filenames.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace orvell::platform {
 
 namespace {
@@ -132,6 +135,13 @@ QByteArray nameBytes(QStringView name)
 std::string systemPath(QStringView path)
 {
     return nameBytes(path).toStdString();
+}
+
+QString processFolder()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? QString() : nameFromBytes(folder.native());
 }
 
 QString shownText(QStringView text)

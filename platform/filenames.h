@@ -21,6 +21,9 @@ QByteArray nameBytes(QStringView name);
 /// The bytes of a path made of such names, as the kit and the system take it.
 std::string systemPath(QStringView path);
 
+/// The process's current folder, its name's bytes kept as nameFromBytes keeps them.
+QString processFolder();
+
 /// A text as one line shows it: each control character as \n, \r, \t or \xHH, and each byte kept
 /// from a name that is not UTF-8 as \xHH, so no name can break a line or forge another.
 QString shownText(QStringView text);

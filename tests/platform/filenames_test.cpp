@@ -1,7 +1,10 @@
 #include "platform/filenames.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
+#include "support/folderbytes.h"
 #include "support/qtprinters.h"
 
 namespace orvell::platform {
@@ -61,6 +64,19 @@ TEST(ShownText, ControlCharactersAndStrayBytesAreEscaped)
         SCOPED_TRACE(c.name.toHex().toStdString());
         EXPECT_EQ(shownText(nameFromBytes(c.name)), c.shown);
     }
+}
+
+TEST(ProcessFolder, KeepsTheBytesOfAFolderNameThatIsNotUtf8)
+{
+    const test::ScratchFolder scratch;
+    const std::filesystem::path folder = scratch.path() / "caf\xe9";
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    const QString current = processFolder();
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(nameBytes(current).toStdString(), folder.native());
+    EXPECT_TRUE(current.endsWith(QStringLiteral("caf") + QChar(0xDCE9)));
 }
 
 } // namespace

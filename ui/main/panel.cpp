@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 
 #include "engine/panelcontrols.h"
 #include "kit/picbuf.h"
+#include "platform/filenames.h"
 #include "settings/batchsettings.h"
 #include "settings/choices.h"
 #include "settings/formatcodes.h"
@@ -120,7 +120,8 @@ void Panel::defaultFormat()
 void Panel::defaultColours()
 {
     settings::BatchSettings &s = settings::batchSettings();
-    fillList(control<QComboBox>("RenderColors"), settings::renderColorsEntries(), settings::kDefaultColoursPosition);
+    fillList(control<QComboBox>("RenderColors"), settings::renderColorsEntries(),
+             settings::kDefaultColoursPosition);
     s.ColorCount = settings::kDefaultColourCount;
     s.Dither = onOff(control<QCheckBox>("DitherToggle"));
 }
@@ -129,7 +130,7 @@ void Panel::defaultColours()
 void Panel::defaultPaths()
 {
     settings::BatchSettings &s = settings::batchSettings();
-    s.SourcePath = QDir::toNativeSeparators(QDir::currentPath());
+    s.SourcePath = platform::processFolder();
     s.DestPath = s.SourcePath;
     s.SerialText = QStringLiteral("0000");
     s.PalettePath = s.DestPath;
