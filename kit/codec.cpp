@@ -21,6 +21,7 @@
 #include "kit/kiterror.h"
 #include "kit/limits.h"
 #include "kit/magickloader.h"
+#include "kit/pngwriter.h"
 
 namespace orvell::kit {
 
@@ -94,7 +95,9 @@ bool validCompression(int formatCode, int compression)
     case kFormatTga: return compression == 0 || compression == 1;
     case kFormatPcx: return compression >= 0 && compression <= 2;
     case kFormatBmp:
-    case kFormatDib: return compression == 0;
+    case kFormatDib:
+    case kFormatPng:
+    case kFormatGif: return compression == 0;
     case kFormatJpeg:
         return compression == 0 || (compression >= kLowestJpegQuality && compression <= kHighestJpegQuality);
     default: return false;
@@ -120,8 +123,8 @@ void validatePicture(const Picture &picture)
             throw KitError(KitErrorCode::InvalidPicture, "colour index outside the palette");
 }
 
-// BMP and DIB go to the file a few rows at a time as our own writer packs them; the other formats
-// as GraphicsMagick encodes them, whole.
+// BMP and DIB go to the file a few rows at a time as our own writer packs them, PNG whole as
+// libpng packs it; the other formats as GraphicsMagick encodes them, whole.
 void writeEncoded(AtomicFile &file, const Picture &picture, int formatCode, int compression)
 {
     const auto write = [&](std::span<const std::uint8_t> bytes) { file.write(bytes); };
@@ -134,6 +137,8 @@ void writeEncoded(AtomicFile &file, const Picture &picture, int formatCode, int 
     case kFormatJpeg:
         return file.write(encodeWithMagick(picture, MagickFormat::Jpeg,
                                            compression == 0 ? kHighestJpegQuality : compression));
+    case kFormatPng: return file.write(pngBytes(picture));
+    case kFormatGif: return file.write(encodeWithMagick(picture, MagickFormat::Gif, compression));
     default: throw KitError(KitErrorCode::UnsupportedOutputFormat, std::to_string(formatCode));
     }
 }
@@ -141,7 +146,8 @@ void writeEncoded(AtomicFile &file, const Picture &picture, int formatCode, int 
 bool knownFormat(int formatCode)
 {
     return formatCode == kFormatTiff || formatCode == kFormatTga || formatCode == kFormatBmp ||
-           formatCode == kFormatDib || formatCode == kFormatPcx || formatCode == kFormatJpeg;
+           formatCode == kFormatDib || formatCode == kFormatPcx || formatCode == kFormatJpeg ||
+           formatCode == kFormatPng || formatCode == kFormatGif;
 }
 
 } // namespace
@@ -170,6 +176,8 @@ void encodePicture(const FilePath &path, const Picture &picture, int formatCode,
     if (!validCompression(formatCode, compression))
         throw KitError(KitErrorCode::InvalidCompression, std::to_string(compression));
     validatePicture(picture);
+    if (formatCode == kFormatGif && !picture.hasPalette())
+        throw KitError(KitErrorCode::UnsupportedOutputFormat, "GIF holds at most 256 colours");
     try {
         // The temporary file comes first so that a missing or closed destination fails before
         // the work of encoding; it disappears again if anything below fails.

@@ -12,6 +12,8 @@ inline constexpr int kFormatBmp = 3;
 inline constexpr int kFormatDib = 5;
 inline constexpr int kFormatPcx = 6;
 inline constexpr int kFormatJpeg = 7;
+inline constexpr int kFormatPng = 8;
+inline constexpr int kFormatGif = 9;
 
 /// Reads a picture file (BMP, DIB, TIFF, TGA, PCX, DCX, JPEG, PNG, GIF; the first frame of many).
 ///
@@ -24,7 +26,8 @@ inline constexpr int kFormatJpeg = 7;
 /// new one is complete.
 ///
 /// The compression: TIFF 0 none or 1 LZW; TGA 0 raw or 1 run-length; PCX 0, 1 or 2, always
-/// run-length; BMP and DIB 0; JPEG the quality 5..100, 0 meaning 100. Failures are KitErrors.
+/// run-length; BMP and DIB 0; JPEG the quality 5..100, 0 meaning 100; PNG and GIF 0, PNG always at
+/// zlib's highest level. GIF takes palettised pictures only. Failures are KitErrors.
 void encodePicture(const FilePath &path, const Picture &picture, int formatCode, int compression);
 
 } // namespace orvell::kit

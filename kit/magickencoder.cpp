@@ -30,6 +30,7 @@ const char *magickName(MagickFormat format)
     case MagickFormat::Tga: return "TGA";
     case MagickFormat::Pcx: return "PCX";
     case MagickFormat::Jpeg: return "JPEG";
+    case MagickFormat::Gif: return "GIF";
     }
     return "";
 }
@@ -43,7 +44,8 @@ void applyCompression(Magick::Image &image, MagickFormat format, int compression
     case MagickFormat::Tga:
         image.compressType(compression == 1 ? Magick::RLECompression : Magick::NoCompression);
         break;
-    case MagickFormat::Pcx: break;
+    case MagickFormat::Pcx:
+    case MagickFormat::Gif: break;
     case MagickFormat::Jpeg: image.quality(unsigned(compression)); break;
     }
 }

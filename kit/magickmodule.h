@@ -15,7 +15,7 @@
 namespace orvell::kit {
 
 /// The output formats written through GraphicsMagick.
-enum class MagickFormat { Tiff, Tga, Pcx, Jpeg };
+enum class MagickFormat { Tiff, Tga, Pcx, Jpeg, Gif };
 
 /// How a call into the module ended: a failure carries the code and detail of its KitError.
 struct MagickOutcome {

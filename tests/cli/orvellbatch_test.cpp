@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "enginefixture.h"
 #include "kit/imk.h"
 #include "kit/picbuf.h"
+#include "kit/pngwriter.h"
 #include "settings/batchsettings.h"
 
 namespace orvell::cli {
@@ -482,6 +484,83 @@ TEST_F(OrvellBatchTest, ClosedStandardOutputDoesNotEndTheRun)
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     EXPECT_EQ(entries("out"), (QStringList{"A.BMP", "B.BMP", "C.BMP", "D.BMP"}));
     EXPECT_EQ(outcome.err, "4 pictures: 4 stored, 0 errors\n");
+}
+
+// PNG's header as its bytes say: depth, colour type, and the palette's entries (0 without one).
+struct PngHeader {
+    int depth = -1;
+    int colourType = -1;
+    int paletteEntries = 0;
+};
+
+PngHeader pngHeader(const QByteArray &file)
+{
+    PngHeader header;
+    if (!file.startsWith("\x89PNG\r\n\x1a\n") || file.size() < 41)
+        return header;
+    header.depth = std::uint8_t(file[24]);
+    header.colourType = std::uint8_t(file[25]);
+    if (file.mid(37, 4) == "PLTE")
+        header.paletteEntries = int(qFromBigEndian<quint32>(file.constData() + 33) / 3);
+    return header;
+}
+
+TEST_F(OrvellBatchTest, PngAndGifReadBackWithTheirDepthAndPalette)
+{
+    const struct {
+        const char *name;
+        QStringList arguments;
+        const char *file;
+        int colourType; ///< PNG's, or -1 for a GIF
+        int depth;      ///< 0: the fewest bits the palette needs
+    } cases[] = {
+        {"sixteen colours", {"--format", "png", "--colors", "16", "--no-dither"}, "B.PNG", 3, 0},
+        {"four colours", {"--format", "PNG", "--colors", "4"}, "B.PNG", 3, 0},
+        {"two colours", {"--format", "PNG", "--colors", "2"}, "B.PNG", 3, 1},
+        {"236 colours", {"--format", "PNG", "--no-dither"}, "B.PNG", 3, 8},
+        {"grey", {"--format", "PNG", "--grey"}, "B.PNG", 0, 8},
+        {"16M", {"--format", "PNG", "--colors", "16M"}, "B.PNG", 2, 8},
+        {"GIF of 16 colours", {"--format", "GIF", "--colors", "16"}, "B.GIF", -1, 0},
+    };
+    const kit::PictureRef source(kit::imkLoad(m_pictures[1], 0, 0));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("out")).removeRecursively();
+        createDir("out");
+        const Outcome outcome = run(c.arguments + QStringList{"--dest", "out", m_pictures[1]});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+        ASSERT_EQ(entries("out"), QStringList{c.file});
+        const QByteArray bytes = contents(path("out/") + c.file);
+        const kit::PictureRef back(kit::imkLoad(path("out/") + c.file, 0, 0));
+        const kit::Picture &picture = back.picture();
+        EXPECT_EQ(picture.width, source.picture().width);
+        if (c.colourType < 0) {
+            EXPECT_TRUE(bytes.startsWith("GIF8"));
+            EXPECT_TRUE(picture.hasPalette());
+            EXPECT_LE(picture.palette.size(), 16u);
+            continue;
+        }
+        const PngHeader header = pngHeader(bytes);
+        EXPECT_EQ(header.colourType, c.colourType);
+        if (c.colourType == 3) {
+            EXPECT_EQ(header.depth,
+                      c.depth ? c.depth : kit::pngDepthForPaletteSize(std::size_t(header.paletteEntries)));
+            EXPECT_EQ(std::size_t(header.paletteEntries), picture.palette.size()) << "the whole palette";
+        } else {
+            EXPECT_EQ(header.depth, c.depth);
+            EXPECT_EQ(header.paletteEntries, 0);
+        }
+    }
+}
+
+TEST_F(OrvellBatchTest, TrueColourGifIsAnErrorForThatPicture)
+{
+    createDir("out");
+    const Outcome outcome = run({"--format", "GIF", "--colors", "16M", "--dest", "out", m_pictures[1]});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.err.startsWith("ERROR: Unsupported output format: GIF holds at most 256 colours: "))
+        << outcome.err.toStdString();
+    EXPECT_EQ(entries("out"), QStringList());
 }
 
 } // namespace
