@@ -372,14 +372,15 @@ TEST_F(CodecTest, RefusedStoresCreateNoFile)
     const QString missing = path("no such folder/out.bmp");
     expectKitError([&] { encodePicture(missing, picture, kFormatBmp, 0); }, KitErrorCode::DestinationMissing);
     EXPECT_FALSE(QFileInfo::exists(path("no such folder")));
-    for (int code : {0, 4, 8, -1}) {
+    for (int code : {0, 4, 10, -1}) {
         SCOPED_TRACE(code);
         expectKitError([&] { encodePicture(path("out.x"), picture, code, 0); }, KitErrorCode::UnsupportedOutputFormat);
     }
     const struct {
         int code;
         int compression;
-    } badCompressions[] = {{kFormatTiff, 2}, {kFormatJpeg, 4}, {kFormatJpeg, 101}, {kFormatBmp, 1}, {kFormatPcx, 3}};
+    } badCompressions[] = {{kFormatTiff, 2}, {kFormatJpeg, 4}, {kFormatJpeg, 101}, {kFormatBmp, 1},
+                           {kFormatPcx, 3},  {kFormatPng, 9},  {kFormatGif, 1}};
     for (const auto &c : badCompressions) {
         SCOPED_TRACE(std::to_string(c.code) + "/" + std::to_string(c.compression));
         expectKitError([&] { encodePicture(path("out.x"), picture, c.code, c.compression); },
