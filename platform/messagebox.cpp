@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace orvell::platform {
 
@@ -32,6 +33,9 @@ void showRealBox(const MessageRecord &record)
     QString shown = record.text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     QMessageBox box(qtIcon(record.icon), record.title, shown, QMessageBox::Ok, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("MessageBox"));
+    // A plain captioned button, like those of every other window.
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
     box.exec();
 }
 

@@ -17,6 +17,7 @@
 
 #include "dialogtest.h"
 #include "settings/batchsettings.h"
+#include "support/focusmark.h"
 #include "ui/dialogs/fileopen.h"
 #include "ui/dialogs/filesave.h"
 #include "ui/dialogs/logsave.h"
@@ -206,6 +207,72 @@ TEST_F(BrowserDialogTest, ReturnOrKeypadEnterPressesTheFocusedButton)
             }
         }
     }
+}
+
+TEST_F(BrowserDialogTest, EveryTabStopShowsWhereTheFocusIs)
+{
+    createFile("A.BMP");
+    createFile("B.BMP");
+    // The marks Qt's style draws are tinted; these controls carry a dark dotted mark of their own,
+    // plain on the green of OK too.
+    const QStringList darkMarks{"Dir1", "File1", "Command1", "Command2", "Command3"};
+    for (const DialogCase &c : kDialogs) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<BrowserDialog> dialog = c.make();
+        dialog->start("*.*", "*.*", m_dir.path());
+        test::execWith(*dialog, [&] {
+            // Each control Tab reaches, once with the focus and once after Tab has taken it on.
+            QWidget *first = test::childOf<QWidget>(dialog.get(), "Drive1");
+            first->setFocus(Qt::TabFocusReason);
+            QStringList reached;
+            for (QWidget *focused = first; reached.size() < c.tabOrder.size();) {
+                const QString name = focused->objectName();
+                SCOPED_TRACE(name.toStdString());
+                reached << name;
+                const QImage withFocus = test::shotOf(focused);
+                QTest::keyClick(focused, Qt::Key_Tab);
+                const QImage without = test::shotOf(focused);
+                EXPECT_NE(withFocus, without) << "the focus shows";
+                if (darkMarks.contains(name)) {
+                    EXPECT_GE(test::newDarkPixels(without, withFocus), 20);
+                }
+                focused = QApplication::focusWidget();
+                if (focused == first)
+                    break;
+            }
+            EXPECT_TRUE(reached.contains("Command1"));
+            EXPECT_TRUE(reached.contains("File1"));
+            dialog->close();
+        });
+    }
+}
+
+TEST_F(BrowserDialogTest, AnEntryATypedNameMakesCurrentStandsOutWhileTheNameBoxKeepsTheFocus)
+{
+    createFile("A.BMP");
+    createFile("B.BMP");
+    createFile("C.BMP");
+    FileOpen dialog;
+    dialog.start("*.*", "*.*", m_dir.path());
+    test::execWith(dialog, [&] {
+        auto *files = test::childOf<QListWidget>(&dialog, "File1");
+        auto *name = test::childOf<QLineEdit>(&dialog, "Text1");
+        test::typeAndEnter(name, "B.BMP");
+        ASSERT_EQ(files->currentRow(), 1);
+        EXPECT_TRUE(name->hasFocus());
+        EXPECT_TRUE(test::marks(files).isEmpty()) << "current, not marked";
+        const QImage shot = test::shotOf(files);
+        const QPoint offset = files->viewport()->pos();
+        // Right of the names, where an entry shows only its ground.
+        const auto ground = [&](int row) {
+            const QRect entry = files->visualItemRect(files->item(row));
+            return QColor(shot.pixel(offset + QPoint(entry.right() - 8, entry.center().y())));
+        };
+        EXPECT_EQ(ground(0), QColor(Qt::white));
+        EXPECT_NE(ground(1), QColor(Qt::white));
+        EXPECT_EQ(ground(2), QColor(Qt::white));
+        dialog.close();
+    });
 }
 
 TEST_F(BrowserDialogTest, ClosingThroughTheFrameWritesNothing)

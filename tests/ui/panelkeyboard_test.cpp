@@ -12,6 +12,7 @@
 
 #include "paneltest.h"
 #include "settings/batchsettings.h"
+#include "support/focusmark.h"
 
 namespace orvell::ui::test {
 namespace {
@@ -98,6 +99,27 @@ TEST_F(PanelKeyboardTest, ClickingAnOptionDoesNotMakeTheOthersTabStops)
     QTest::mouseClick(control<QRadioButton>("RendOpt2"), Qt::LeftButton);
     ASSERT_TRUE(control<QRadioButton>("RendOpt2")->isChecked());
     EXPECT_EQ(tabRound(), roundWith({"RendOpt2", "NameOpt1"}));
+}
+
+TEST_F(PanelKeyboardTest, EveryTabStopShowsWhereTheFocusIs)
+{
+    // The marks Qt's style draws are tinted; these controls carry a dark dotted mark of their own.
+    const QStringList darkMarks{"List1", "JScroll"};
+    showPanel();
+    control<QWidget>("SaveErrorTrap")->setFocus(Qt::TabFocusReason);
+    // SaveErrorTrap ends the round, so Tab goes on to List1 first.
+    for (const QString &name : QStringList{"List1"} + kDefaultRound) {
+        SCOPED_TRACE(name.toStdString());
+        QWidget *target = control<QWidget>(name.toUtf8().constData());
+        const QImage before = orvell::test::shotOf(target);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), target);
+        const QImage after = orvell::test::shotOf(target);
+        EXPECT_NE(before, after) << "the focus shows";
+        if (darkMarks.contains(name)) {
+            EXPECT_GE(orvell::test::newDarkPixels(before, after), 20);
+        }
+    }
 }
 
 TEST_F(PanelKeyboardTest, EnterAndEscapeClickNoButtonUnlessItHasTheFocus)

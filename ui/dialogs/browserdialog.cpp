@@ -40,6 +40,14 @@ int BrowserDialog::runModal(const QString &nameText, const QString &pattern, con
     return exec();
 }
 
+// The style marks the focus only once keys have moved it, yet the control that has the focus
+// when the dialog opens shows it as the others do when Tab reaches them.
+void BrowserDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 void BrowserDialog::makeOwnControls()
 {
     QMap<int, QWidget *> tabOrder;

@@ -41,6 +41,8 @@ protected:
     virtual void okAction() = 0;
     virtual void cancelAction() = 0;
 
+    void showEvent(QShowEvent *event) override;
+
 private:
     void makeOwnControls();
     void placeControls(double scale);

@@ -1,8 +1,18 @@
 #include "commandbutton.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+
+#include "ui/dialogs/windowlook.h"
 
 namespace orvell::ui {
+
+namespace {
+
+// Inside the bevel, clear of the caption.
+constexpr int kFocusMarkInset = 4;
+
+} // namespace
 
 CommandButton::CommandButton(const QString &caption, QWidget *parent)
     : QPushButton(caption, parent)
@@ -20,6 +30,16 @@ void CommandButton::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPushButton::keyPressEvent(event);
+}
+
+void CommandButton::paintEvent(QPaintEvent *event)
+{
+    QPushButton::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    drawFocusMark(painter,
+                  rect().adjusted(kFocusMarkInset, kFocusMarkInset, -kFocusMarkInset, -kFocusMarkInset));
 }
 
 } // namespace orvell::ui

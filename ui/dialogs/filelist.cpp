@@ -16,13 +16,14 @@ constexpr int kNameRole = Qt::UserRole;
 } // namespace
 
 FileList::FileList(Marks marks, QWidget *parent)
-    : QListWidget(parent)
+    : FocusMarkedList(parent)
 {
     setSelectionMode(marks == Marks::Extended ? QAbstractItemView::ExtendedSelection
                                               : QAbstractItemView::MultiSelection);
     connect(this, &QListWidget::clicked, this,
             [this](const QModelIndex &index) { emit entryClicked(index.row()); });
     connect(this, &QListWidget::itemDoubleClicked, this, &FileList::entryActivated);
+    connect(this, &QListWidget::currentItemChanged, this, &FileList::tintCurrentEntry);
 }
 
 platform::SystemError FileList::setFolder(const QString &folder)
@@ -100,6 +101,19 @@ void FileList::markAll()
         mark(row);
 }
 
+// A pale shade of the marks' colour, so the current entry is seen apart from the marked ones.
+void FileList::tintCurrentEntry(QListWidgetItem *current, QListWidgetItem *previous) const
+{
+    constexpr int kTintAlpha = 70;
+    if (previous)
+        previous->setBackground(QBrush());
+    if (current) {
+        QColor tint = palette().color(QPalette::Highlight);
+        tint.setAlpha(kTintAlpha);
+        current->setBackground(tint);
+    }
+}
+
 void FileList::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -110,15 +124,20 @@ void FileList::keyPressEvent(QKeyEvent *event)
     // Keys that move the current entry or change a mark count as a click on the entry.
     const int currentBefore = currentRow();
     const QList<int> marksBefore = markedEntries();
-    QListWidget::keyPressEvent(event);
+    FocusMarkedList::keyPressEvent(event);
     if (currentRow() >= 0 && (currentRow() != currentBefore || markedEntries() != marksBefore))
         emit entryClicked(currentRow());
+}
+
+bool FileList::showsFocusMark() const
+{
+    return hasFocus() || currentItem();
 }
 
 void FileList::focusInEvent(QFocusEvent *event)
 {
     const bool hadCurrent = currentIndex().isValid();
-    QListWidget::focusInEvent(event);
+    FocusMarkedList::focusInEvent(event);
     // Qt makes the first entry current when the list gains the focus; here only the user chooses
     // the current entry.
     if (!hadCurrent)

@@ -1,15 +1,16 @@
 #pragma once
 
 #include <QList>
-#include <QListWidget>
 
 #include "platform/systemerror.h"
+#include "ui/dialogs/focusmarkedlist.h"
 
 namespace orvell::ui {
 
 /// The file list of the file browser panel: the files of its folder that match its pattern, one
-/// current entry or none, and selection marks on entries.
-class FileList : public QListWidget {
+/// current entry or none, and selection marks on entries. The current entry stands out also
+/// while the focus is elsewhere, as when a name typed into the name box made it current.
+class FileList : public FocusMarkedList {
     Q_OBJECT
 
 public:
@@ -50,11 +51,13 @@ signals:
     void entryActivated();
 
 protected:
+    bool showsFocusMark() const override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
 
 private:
     void showFiles(const QStringList &files);
+    void tintCurrentEntry(QListWidgetItem *current, QListWidgetItem *previous) const;
 
     QString m_folder;
     QString m_pattern = QStringLiteral("*.*");

@@ -16,7 +16,7 @@ constexpr int kFolderRole = Qt::UserRole;
 } // namespace
 
 FolderList::FolderList(const QStringList &drives, QWidget *parent)
-    : QListWidget(parent)
+    : FocusMarkedList(parent)
     , m_drives(drives)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -58,7 +58,7 @@ void FolderList::keyPressEvent(QKeyEvent *event)
         openHighlighted();
         return;
     }
-    QListWidget::keyPressEvent(event);
+    FocusMarkedList::keyPressEvent(event);
 }
 
 void FolderList::openHighlighted()

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QListWidget>
 #include <QStringList>
 
 #include "platform/systemerror.h"
+#include "ui/dialogs/focusmarkedlist.h"
 
 namespace orvell::ui {
 
 /// The folder list of the file browser panel: the path from the drive's root down to the open
 /// folder, then the open folder's sub-folders. Each entry is a folder's full path; one entry is
 /// highlighted, and a double click or Enter opens it.
-class FolderList : public QListWidget {
+class FolderList : public FocusMarkedList {
     Q_OBJECT
 
 public:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QApplication>
+#include <QPainter>
 #include <QWidget>
 
 #include "ui/dialogs/captionfit.h"
@@ -60,6 +62,12 @@ QPalette windowPalette(const QColor &windowColour)
     return palette;
 }
 
+void applyApplicationLook()
+{
+    QApplication::setFont(windowFont());
+    QApplication::setPalette(windowPalette());
+}
+
 void applyWindowLook(QWidget *window, const QColor &windowColour)
 {
     window->setFont(windowFont());
@@ -80,6 +88,18 @@ void setWhiteGround(QWidget *field)
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Button, Qt::white);
     field->setPalette(palette);
+}
+
+void drawFocusMark(QPainter &painter, const QRect &rect)
+{
+    painter.save();
+    QPen dots(Qt::black, 1, Qt::CustomDashLine);
+    dots.setDashPattern({1, 1});
+    painter.setPen(dots);
+    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    painter.restore();
 }
 
 double captionFitScale(const QWidget *window)

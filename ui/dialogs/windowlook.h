@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 
+class QPainter;
 class QWidget;
 
 namespace orvell::ui {
@@ -37,6 +38,10 @@ QFont windowFont();
 /// shades, white text boxes and lists, black text.
 QPalette windowPalette(const QColor &windowColour = kLightGrey);
 
+/// Makes the program's font and light grey face the default of every window it opens, so that
+/// message boxes and the help window look like the others.
+void applyApplicationLook();
+
 /// Gives a window the program's font and face in its colour.
 void applyWindowLook(QWidget *window, const QColor &windowColour = kLightGrey);
 
@@ -45,6 +50,10 @@ void setButtonColour(QWidget *button, const QColor &colour);
 
 /// Gives a drop-down list the white ground of a text box, also where the style draws a button face.
 void setWhiteGround(QWidget *field);
+
+/// Marks the control that has the keyboard focus: a dotted black frame along the inside of the
+/// rectangle, plain on every face colour, the green of an OK button too.
+void drawFocusMark(QPainter &painter, const QRect &rect);
 
 /// The factor by which the window must grow for every caption of its buttons, labels and frames
 /// to fit in the window font: 1 when all fit.

@@ -8,11 +8,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
 
 #include "kit/picbuf.h"
+#include "ui/dialogs/focusmarkedlist.h"
 #include "ui/dialogs/windowlook.h"
 #include "ui/main/bevelradiobutton.h"
+#include "ui/main/focusscrollbar.h"
 #include "ui/main/panellayout.h"
 
 namespace orvell::ui {
@@ -100,7 +101,7 @@ QLineEdit *displayLine(const ControlRow &row, QWidget *container)
 
 QListWidget *listBox(QWidget *container)
 {
-    auto *list = new QListWidget(container);
+    auto *list = new FocusMarkedList(container);
     list->setSortingEnabled(false);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     return list;
@@ -127,16 +128,6 @@ QComboBox *editableComboBox(const ControlRow &row, QWidget *container)
     return combo;
 }
 
-QScrollBar *scrollBar(QWidget *container)
-{
-    auto *bar = new QScrollBar(Qt::Horizontal, container);
-    bar->setFocusPolicy(Qt::StrongFocus);
-    // Qt's scroll bars take Right and Page Down to lower the value once they have the focus;
-    // here Right, Up and Page Up raise it, like the thumb moving right.
-    bar->setInvertedControls(false);
-    return bar;
-}
-
 QWidget *create(const ControlRow &row, QWidget *container)
 {
     switch (row.kind) {
@@ -154,7 +145,7 @@ QWidget *create(const ControlRow &row, QWidget *container)
     case ControlKind::ListBox: return listBox(container);
     case ControlKind::DropDownList: return comboBox(false, container);
     case ControlKind::ComboBox: return editableComboBox(row, container);
-    case ControlKind::ScrollBar: return scrollBar(container);
+    case ControlKind::ScrollBar: return new FocusScrollBar(container);
     case ControlKind::Line: return line(container);
     case ControlKind::PictureBuffer: return new kit::PicBuf(container);
     }
