@@ -1,9 +1,9 @@
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 
 #include "cli/batchoptions.h"
@@ -20,10 +20,14 @@ int usageError(const QString &error)
     return orvell::cli::kUsageError;
 }
 
-// With --mkdir a missing destination is made, parents and all; without, the run refuses it.
+// With --mkdir a missing destination is made, parents and all, by its name's bytes; without, the
+// run refuses it.
 QString makeDestination(const orvell::cli::BatchOptions &options)
 {
-    if (!options.makeDest || QFileInfo::exists(options.dest) || QDir().mkpath(options.dest))
+    std::error_code error;
+    const std::filesystem::path dest(orvell::platform::systemPath(options.dest));
+    if (!options.makeDest || std::filesystem::exists(dest, error) ||
+        std::filesystem::create_directories(dest, error))
         return {};
     return QStringLiteral("--dest ") + options.dest + QStringLiteral(" cannot be created");
 }

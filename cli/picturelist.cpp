@@ -1,10 +1,10 @@
 #include "picturelist.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 
 #include "platform/filenames.h"
 #include "settings/formatcodes.h"
@@ -41,22 +41,38 @@ QStringList namesIn(const QByteArray &bytes, bool nullSeparated)
     return names;
 }
 
+// Hidden entries are passed over, and hidden folders not entered, as a listing leaves them out.
+bool isHidden(const std::filesystem::path &entry)
+{
+    return entry.filename().native().starts_with('.');
+}
+
+// Through the names' bytes, so that a picture whose name is not UTF-8 can still be opened.
 QStringList picturesBelow(const QString &folder)
 {
     QStringList found;
-    QDirIterator entries(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QString path = entries.next();
-        if (settings::isPictureName(path))
+    std::error_code error;
+    std::filesystem::recursive_directory_iterator entries(platform::systemPath(folder), error);
+    for (const auto end = std::filesystem::recursive_directory_iterator(); !error && entries != end;
+         entries.increment(error)) {
+        if (isHidden(entries->path())) {
+            entries.disable_recursion_pending();
+            continue;
+        }
+        const QString path = platform::nameFromBytes(entries->path().native());
+        if (entries->is_regular_file(error) && settings::isPictureName(path))
             found.append(path);
     }
+    if (error)
+        throw ListFault{folder + QStringLiteral(": ") + QString::fromStdString(error.message())};
     std::sort(found.begin(), found.end());
     return found;
 }
 
 void addPicture(const QString &name, bool recursive, QStringList &pictures)
 {
-    if (!QFileInfo(name).isDir()) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(platform::systemPath(name), error)) {
         pictures.append(name);
         return;
     }

@@ -77,13 +77,21 @@ Outcome runBatch(const fs::path &folder, const std::vector<std::string> &argumen
 }
 
 // What a plain run with the start-up choices makes of each picture, whatever its name.
-enum class Rendering { OfA, OfB };
+enum class Rendering { OfA, OfB, Folder };
 
 struct Renderings {
     std::string a;
     std::string b;
 
-    const std::string &of(Rendering picture) const { return picture == Rendering::OfA ? a : b; }
+    std::string of(Rendering entry) const
+    {
+        switch (entry) {
+        case Rendering::OfA: return a;
+        case Rendering::OfB: return b;
+        case Rendering::Folder: return "<folder>";
+        }
+        return {};
+    }
 };
 
 const Renderings &renderings()
@@ -214,6 +222,20 @@ const BatchCase kBatchCases[] = {
      0,
      {{"out/caf\xe9.BMP", Rendering::OfB}},
      runLines(1, {pictureLines("caf\\xe9.bmp", "caf\\xe9.BMP", false)}),
+     ""},
+    {"NameThatIsNotUtf8IsFoundBelowAFolder",
+     [](const Folder &f) { f.file("tree/d\xe9j\xe0/caf\xe9.bmp", pictureB()); },
+     {"--log", "run.log", "--recursive", "--dest", "out", "tree"},
+     0,
+     {{"out/caf\xe9.BMP", Rendering::OfB}},
+     runLines(1, {pictureLines("caf\\xe9.bmp", "caf\\xe9.BMP", false)}),
+     ""},
+    {"DestinationThatIsNotUtf8IsMade",
+     {},
+     {"--log", "run.log", "--mkdir", "--dest", "out/n\xe9w", "src/A.BMP"},
+     0,
+     {{"out/n\xe9w", Rendering::Folder}, {"out/n\xe9w/A.BMP", Rendering::OfA}},
+     runLines(1, {pictureLines("A.BMP", "A.BMP", true)}),
      ""},
     {"LongestNameTheFolderTakesIsStored",
      [](const Folder &f) { f.file("src/" + kLongStem + ".bmp", pictureB()); },
