@@ -1,5 +1,6 @@
 #include "helpviewer.h"
 
+#include <QTextFrame>
 #include <QUrl>
 
 namespace orvell::platform {
@@ -28,10 +29,29 @@ void HelpViewer::showTopic(const QString &helpFile, int topic)
     url.setFragment(QString::number(topic));
     // The file's name ends in .hlp, so its kind is said, not guessed.
     setSource(url, QTextDocument::HtmlResource);
-    scrollToAnchor(QString::number(topic));
     show();
+    padDocumentEnd();
+    scrollToAnchor(QString::number(topic));
     raise();
     activateWindow();
+}
+
+void HelpViewer::resizeEvent(QResizeEvent *event)
+{
+    QTextBrowser::resizeEvent(event);
+    padDocumentEnd();
+}
+
+// Room below the last line for a whole window, so that a topic near the end can still be scrolled
+// up to the top rather than stop where the text ends.
+void HelpViewer::padDocumentEnd()
+{
+    QTextFrame *root = document()->rootFrame();
+    QTextFrameFormat format = root->frameFormat();
+    if (format.bottomMargin() == viewport()->height())
+        return;
+    format.setBottomMargin(viewport()->height());
+    root->setFrameFormat(format);
 }
 
 } // namespace orvell::platform

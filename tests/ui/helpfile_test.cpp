@@ -1,10 +1,16 @@
 #include "platform/helpfile.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
+#include "platform/helpviewer.h"
 #include "support/tempfolder.h"
 #include "ui/main/helptopics.h"
 
@@ -53,6 +59,41 @@ TEST(HelpFile, HasAnAnchorForEveryTopicOfTheMainWindow)
         SCOPED_TRACE(topic);
         EXPECT_TRUE(html.contains(QString("<a name=\"%1\">").arg(topic)));
     }
+}
+
+// The place of the topic's anchor in the shown document, found from the document's own text.
+QTextCursor anchorOf(const QTextDocument &document, int topic)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (fragment.fragment().charFormat().anchorNames().contains(QString::number(topic))) {
+                QTextCursor cursor(block);
+                cursor.setPosition(fragment.fragment().position());
+                return cursor;
+            }
+        }
+    }
+    return {};
+}
+
+TEST(HelpFile, EveryTopicOpensWithItsHeadingAtTheTop)
+{
+    QSet<int> topics{ui::kWindowHelpTopic};
+    for (const ui::ControlHelpTopic &entry : ui::helpTopicTable())
+        topics.insert(entry.topic);
+    QList<int> ordered(topics.begin(), topics.end());
+    std::sort(ordered.begin(), ordered.end());
+    HelpViewer viewer;
+    for (const int topic : ordered) {
+        SCOPED_TRACE(topic);
+        viewer.showTopic(ORVELL_RESOURCES "/Orvell.hlp", topic);
+        const QTextCursor anchor = anchorOf(*viewer.document(), topic);
+        ASSERT_FALSE(anchor.isNull());
+        const QRect heading = viewer.cursorRect(anchor);
+        EXPECT_GE(heading.top(), 0);
+        EXPECT_LT(heading.top(), heading.height()) << "the heading's line is the first one shown";
+    }
+    viewer.close();
 }
 
 TEST(HelpFile, TheBuiltProgramFindsItsOwnCopy)
