@@ -1,5 +1,6 @@
 #include "ui/dialogs/fileopen.h"
 
+#include <filesystem>
 #include <functional>
 
 #include <QDialog>
@@ -123,21 +124,25 @@ TEST_F(FileOpenTest, OkListsTheMarkedFilesInListOrderAndCancelEmptiesTheList)
     }
 }
 
-TEST_F(FileOpenTest, NameThatIsNotUtf8IsShownEscapedAndChosenByItsBytes)
+TEST_F(FileOpenTest, NamesThatAreNotUtf8AreShownEscapedAndChosenByTheirBytes)
 {
-    const test::ScratchFolder folder;
-    test::writeBytes(folder.path() / "bad\xff"
-                                     "byte.bmp",
+    const test::ScratchFolder scratch;
+    const std::filesystem::path folder = scratch.path() / "d\xe9j\xe0";
+    test::writeBytes(folder / "bad\xff"
+                              "byte.bmp",
                      "BM");
-    test::writeBytes(folder.path() / "caf\xe9.bmp", "BM");
-    const QString pics = platform::nameFromBytes(folder.path().native());
+    test::writeBytes(folder / "caf\xe9.bmp", "BM");
     FileOpen dialog;
-    dialog.start("*.*", "*.*", pics);
-    QListWidget *files = test::childOf<QListWidget>(&dialog, "File1");
-    ASSERT_EQ(files->count(), 2);
-    EXPECT_EQ(files->item(0)->text(), "bad\\xffbyte.bmp");
-    EXPECT_EQ(files->item(1)->text(), "caf\\xe9.bmp");
+    dialog.start("*.*", "*.*", platform::nameFromBytes(scratch.path().native()));
+    auto *folders = test::childOf<QListWidget>(&dialog, "Dir1");
+    auto *files = test::childOf<QListWidget>(&dialog, "File1");
     const int result = test::execWith(dialog, [&] {
+        const QList<QListWidgetItem *> shown = folders->findItems("d\\xe9j\\xe0", Qt::MatchEndsWith);
+        ASSERT_EQ(shown.size(), 1);
+        test::doubleClickEntry(folders, folders->row(shown[0]));
+        ASSERT_EQ(files->count(), 2);
+        EXPECT_EQ(files->item(0)->text(), "bad\\xffbyte.bmp");
+        EXPECT_EQ(files->item(1)->text(), "caf\\xe9.bmp");
         test::clickEntry(files, 0);
         test::clickEntry(files, 1, Qt::ControlModifier);
         test::clickButton(&dialog, "Command1");
@@ -145,10 +150,10 @@ TEST_F(FileOpenTest, NameThatIsNotUtf8IsShownEscapedAndChosenByItsBytes)
     EXPECT_EQ(result, QDialog::Accepted);
     const QStringList chosen = settings::batchSettings().SourceFiles;
     ASSERT_EQ(chosen.size(), 2);
-    EXPECT_EQ(platform::systemPath(chosen[0]), (folder.path() / "bad\xff"
-                                                                "byte.bmp")
+    EXPECT_EQ(platform::systemPath(chosen[0]), (folder / "bad\xff"
+                                                         "byte.bmp")
                                                    .native());
-    EXPECT_EQ(platform::systemPath(chosen[1]), (folder.path() / "caf\xe9.bmp").native());
+    EXPECT_EQ(platform::systemPath(chosen[1]), (folder / "caf\xe9.bmp").native());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "platform/drives.h"
+#include "platform/filenames.h"
 #include "platform/folderlisting.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
@@ -357,8 +358,9 @@ void FileBrowserPanel::refuseName(const QString &text)
 
 void FileBrowserPanel::showFolderAndPattern()
 {
+    // Shown only, so a folder whose name is not UTF-8 shows its stray bytes escaped.
     if (m_label)
-        m_label->setText(folderAndPattern());
+        m_label->setText(platform::shownText(folderAndPattern()));
 }
 
 QString FileBrowserPanel::folderAndPattern() const

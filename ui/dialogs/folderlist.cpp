@@ -4,6 +4,7 @@
 #include <QStyle>
 
 #include "platform/drives.h"
+#include "platform/filenames.h"
 #include "platform/folderlisting.h"
 #include "platform/paths.h"
 
@@ -99,9 +100,10 @@ QStringList FolderList::pathDownTo(const QString &folder) const
 
 void FolderList::addEntry(const QString &folder, const QString &text, int depth, bool open)
 {
-    // Indented by depth, as a tree is drawn, with the open folders' icon on the path down.
+    // Indented by depth, as a tree is drawn, with the open folders' icon on the path down; the
+    // name is shown escaped and the folder kept as the system names it.
     const QIcon icon = style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon);
-    auto *entry = new QListWidgetItem(icon, QString(2 * depth, u' ') + text, this);
+    auto *entry = new QListWidgetItem(icon, QString(2 * depth, u' ') + platform::shownText(text), this);
     entry->setData(kFolderRole, folder);
 }
 
