@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include "platform/filenames.h"
+
 namespace orvell::cli {
 
 namespace {
@@ -89,8 +91,9 @@ QString StatusPrinter::namingThePicture(const QString &error) const
 {
     if (m_current < 0 || m_current >= m_pictures.size())
         return error;
-    const QString &given = m_pictures[m_current];
-    const QString name = QFileInfo(given).fileName();
+    // Escaped as the status lines are, so a name can neither break the line nor forge another.
+    const QString given = platform::shownText(m_pictures[m_current]);
+    const QString name = platform::shownText(QFileInfo(m_pictures[m_current]).fileName());
     if (!name.isEmpty() && error.endsWith(u' ' + name))
         return error.left(error.size() - name.size()) + given;
     return error + QStringLiteral(": ") + given;
