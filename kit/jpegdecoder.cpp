@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 
 #include "kit/greyscale.h"
+#include "kit/kiterror.h"
 #include "kit/limits.h"
 #include "kit/orientation.h"
 
@@ -15,6 +16,19 @@ namespace orvell::kit {
 namespace {
 
 constexpr unsigned kExifMarker = JPEG_APP0 + 1;
+
+// As GraphicsMagick does: a real progressive file has a dozen scans, and each scan is a pass
+// over all of the picture however few bytes it takes.
+constexpr int kMostScans = 100;
+// The passes over the picture's blocks any file may ask for; beyond them each further visit of
+// a block needs input bytes behind it, so the work stays in proportion to the file.
+constexpr std::uint64_t kFreePasses = 16;
+constexpr std::uint64_t kBlockVisitsPerByte = 64;
+// An arithmetic coder reads zeros once its data ends, and zeros decode as a flat picture of any
+// size. A real picture may end in a flat area (a white margin) coded by hardly any data, so some
+// of a scan may lie beyond the end of its data: a megapixel, and more as the file has bytes.
+constexpr std::uint64_t kFreePixelsPastData = 1u << 20;
+constexpr std::uint64_t kPixelsPastDataPerByte = 64;
 
 // libjpeg reports failures through callbacks; this one leaves the decode by a jump back to its start.
 struct ErrorTrap {
@@ -34,6 +48,80 @@ void leaveOnWarning(j_common_ptr info, int level)
         leaveOnError(info);
 }
 
+// What a file makes the decoder do, followed as it works: libjpeg calls the monitor before each
+// row of blocks it decodes, in every scan.
+struct WorkGuard {
+    jpeg_progress_mgr manager{};
+    std::uint64_t blockVisits = 0;
+    std::uint64_t mostBlockVisits = 0;
+    std::uint64_t mostPixelsPastData = 0;
+    int scan = 0;
+    JDIMENSION scanRowsCounted = 0;
+    const char *refusal = nullptr; // why the file was refused, once it is
+};
+
+std::uint64_t blocksPerRowOfScan(const jpeg_decompress_struct &info)
+{
+    if (info.comps_in_scan == 1)
+        return std::uint64_t(info.cur_comp_info[0]->width_in_blocks) * info.cur_comp_info[0]->v_samp_factor;
+    return std::uint64_t(info.MCUs_per_row) * info.blocks_in_MCU;
+}
+
+std::uint64_t blocksOfPicture(const jpeg_decompress_struct &info)
+{
+    std::uint64_t blocks = 0;
+    for (int c = 0; c < info.num_components; ++c)
+        blocks += std::uint64_t(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
+    return blocks;
+}
+
+bool isRestartMarker(int marker)
+{
+    return marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7;
+}
+
+// The arithmetic decoder met a marker other than a restart while rows of its scan are left.
+std::uint64_t pixelsPastData(const jpeg_decompress_struct &info)
+{
+    if (!info.arith_code || info.unread_marker == 0 || isRestartMarker(info.unread_marker) ||
+        info.input_iMCU_row >= info.total_iMCU_rows)
+        return 0;
+    const std::uint64_t rowsLeft =
+        std::uint64_t(info.total_iMCU_rows - info.input_iMCU_row) * info.max_v_samp_factor * DCTSIZE;
+    return rowsLeft * info.image_width;
+}
+
+[[noreturn]] void refuse(j_decompress_ptr info, const char *reason)
+{
+    reinterpret_cast<WorkGuard *>(info->progress)->refusal = reason;
+    leaveOnError(reinterpret_cast<j_common_ptr>(info));
+}
+
+void countWork(j_decompress_ptr info, WorkGuard &guard)
+{
+    if (info->input_scan_number != guard.scan) {
+        guard.scan = info->input_scan_number;
+        guard.scanRowsCounted = 0;
+    }
+    if (info->input_iMCU_row > guard.scanRowsCounted && info->input_iMCU_row <= info->total_iMCU_rows) {
+        guard.blockVisits += (info->input_iMCU_row - guard.scanRowsCounted) * blocksPerRowOfScan(*info);
+        guard.scanRowsCounted = info->input_iMCU_row;
+    }
+}
+
+void watchWork(j_common_ptr common)
+{
+    auto *info = reinterpret_cast<j_decompress_ptr>(common);
+    WorkGuard &guard = *reinterpret_cast<WorkGuard *>(info->progress);
+    if (info->input_scan_number > kMostScans)
+        refuse(info, "more than 100 scans");
+    countWork(info, guard);
+    if (guard.blockVisits > guard.mostBlockVisits)
+        refuse(info, "its scans ask for more work than its size allows");
+    if (pixelsPastData(*info) > guard.mostPixelsPastData)
+        refuse(info, "the picture data ends long before the picture");
+}
+
 class Decompressor {
 public:
     Decompressor()
@@ -41,6 +129,7 @@ public:
         m_info.err = jpeg_std_error(&m_trap.manager);
         m_trap.manager.error_exit = leaveOnError;
         m_trap.manager.emit_message = leaveOnWarning;
+        m_guard.manager.progress_monitor = watchWork;
     }
     ~Decompressor() { jpeg_destroy_decompress(&m_info); }
     Decompressor(const Decompressor &) = delete;
@@ -48,10 +137,12 @@ public:
 
     jpeg_decompress_struct &info() { return m_info; }
     std::jmp_buf &escape() { return m_trap.escape; }
+    WorkGuard &guard() { return m_guard; }
 
 private:
     jpeg_decompress_struct m_info{};
     ErrorTrap m_trap;
+    WorkGuard m_guard;
 };
 
 // The EXIF orientation in the file's markers, 1 (upright) when there is none.
@@ -86,6 +177,26 @@ void cmykRowToRgb(const std::uint8_t *cmyk, std::uint8_t *rgb, int width, bool i
     }
 }
 
+// The picture's pixel memory is taken whole but filled a row at a time, so that the rows a
+// refused file never reaches are never touched.
+Picture emptyPicture(const jpeg_decompress_struct &info, bool grey)
+{
+    Picture picture;
+    picture.width = int(info.output_width);
+    picture.height = int(info.output_height);
+    picture.bitsPerPixel = grey ? 8 : 24;
+    if (grey)
+        picture.palette = greyPalette();
+    picture.pixels.reserve(picture.rowBytes() * std::size_t(picture.height));
+    return picture;
+}
+
+std::uint8_t *nextRow(Picture &picture)
+{
+    picture.pixels.resize(picture.pixels.size() + picture.rowBytes());
+    return picture.pixels.data() + picture.pixels.size() - picture.rowBytes();
+}
+
 // Everything libjpeg may jump out of: no object with a destructor is made between the setjmp
 // and the end, so the jump skips nothing. The picture belongs to the caller.
 bool decompress(Decompressor &decompressor, std::span<const std::uint8_t> bytes, Picture &picture,
@@ -95,6 +206,7 @@ bool decompress(Decompressor &decompressor, std::span<const std::uint8_t> bytes,
     if (setjmp(decompressor.escape()))
         return false;
     jpeg_create_decompress(&info);
+    info.progress = &decompressor.guard().manager; // after the create, which clears it
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_save_markers(&info, kExifMarker, 0xFFFF);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
@@ -106,20 +218,21 @@ bool decompress(Decompressor &decompressor, std::span<const std::uint8_t> bytes,
     info.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
     checkPictureSize(info.image_width, info.image_height);
     orientation = exifOrientation(info);
+    WorkGuard &guard = decompressor.guard();
+    guard.mostBlockVisits = kFreePasses * blocksOfPicture(info) + kBlockVisitsPerByte * bytes.size();
+    guard.mostPixelsPastData = kFreePixelsPastData + kPixelsPastDataPerByte * bytes.size();
 
     jpeg_start_decompress(&info);
-    picture = grey ? makePalettised(int(info.output_width), int(info.output_height), greyPalette())
-                   : makeTrueColour(int(info.output_width), int(info.output_height), {});
-    picture.bitsPerPixel = grey ? 8 : 24;
+    picture = emptyPicture(info, grey);
     if (cmyk)
         cmykRow.resize(std::size_t(info.output_width) * 4);
     while (info.output_scanline < info.output_height) {
-        const int y = int(info.output_scanline);
-        JSAMPROW row = cmyk ? cmykRow.data() : picture.row(y);
+        std::uint8_t *const out = nextRow(picture);
+        JSAMPROW row = cmyk ? cmykRow.data() : out;
         if (jpeg_read_scanlines(&info, &row, 1) != 1)
             return false;
         if (cmyk)
-            cmykRowToRgb(cmykRow.data(), picture.row(y), picture.width, invertedCmyk(info));
+            cmykRowToRgb(cmykRow.data(), out, picture.width, invertedCmyk(info));
     }
     jpeg_finish_decompress(&info);
     return true;
@@ -133,8 +246,11 @@ std::optional<Picture> decodeJpeg(std::span<const std::uint8_t> bytes)
     Picture picture;
     std::vector<std::uint8_t> cmykRow;
     int orientation = 1;
-    if (!decompress(decompressor, bytes, picture, cmykRow, orientation))
+    if (!decompress(decompressor, bytes, picture, cmykRow, orientation)) {
+        if (const char *refusal = decompressor.guard().refusal)
+            throw KitError(KitErrorCode::CorruptData, refusal);
         return std::nullopt;
+    }
     return turnedUpright(std::move(picture), orientation);
 }
 

@@ -15,6 +15,9 @@ namespace orvell::kit {
 /// take on whole (a warning or error of the library, an unusual colour space) gives nothing, so
 /// the caller hands the bytes to GraphicsMagick, whose verdict on damaged files stays the kit's.
 /// A picture beyond the size limits is KitError(PictureTooLarge) before its pixels are allocated.
+/// A file that asks for more work than its bytes can stand for (more than 100 scans, passes over
+/// the picture out of proportion to its size, arithmetic-coded data that ends long before the
+/// picture does) is KitError(CorruptData) as soon as that shows, and is not handed on.
 [[nodiscard]] std::optional<Picture> decodeJpeg(std::span<const std::uint8_t> bytes);
 
 } // namespace orvell::kit
