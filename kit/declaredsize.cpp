@@ -1,5 +1,6 @@
 #include "declaredsize.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,17 @@ constexpr std::uint64_t kLzwFewestCodeBits = 3;
 // Every 8 x 8 block of a Huffman-coded JPEG takes at least one bit in the first scan that holds
 // it; arithmetic coding can take less and is not checked.
 constexpr std::uint64_t kJpegMostPixelsPerByte = 64 * 8;
+
+// The most raw bytes one byte of a TIFF strip stands for, by compression: none; PackBits (two
+// bytes repeat one 128 times); LZW (a code of nine bits or more stands for at most 4096 bytes);
+// Deflate. Other compressions are not checked.
+struct TiffCompressionRatio {
+    std::uint16_t compression;
+    std::uint64_t mostRawPerByte;
+};
+constexpr TiffCompressionRatio kTiffRatios[] = {
+    {1, 1}, {32773, 64}, {5, 4096 * 8 / 9 + 1}, {8, kDeflateMostRatio}, {32946, kDeflateMostRatio}};
+constexpr std::uint16_t kTiffYCbCr = 6; // subsampled, so its raw size is not the plain one
 
 constexpr std::size_t kGifHeaderSize = 13;
 constexpr std::size_t kGifImageDescriptorSize = 10;
@@ -147,6 +159,102 @@ void checkPng(std::span<const std::uint8_t> bytes)
         tooShort(width, height);
 }
 
+// The fields of a classic TIFF file's first directory, in the file's byte order; values the
+// bytes do not hold read as nothing.
+class TiffDirectory {
+public:
+    explicit TiffDirectory(std::span<const std::uint8_t> bytes)
+        : m_bytes(bytes)
+    {
+        if (bytes.size() < 8 || !(bytes[0] == bytes[1] && (bytes[0] == 'I' || bytes[0] == 'M')))
+            return;
+        m_bigEndian = bytes[0] == 'M';
+        if (number(2, 2) != 42) // BigTIFF (43) and others are left to the reader
+            return;
+        m_entries = number(4, 4).value_or(0);
+    }
+
+    // The index-th value of the field, or nothing.
+    std::optional<std::uint32_t> value(std::uint16_t tag, std::uint32_t index = 0) const
+    {
+        const std::optional<std::uint32_t> count = number(m_entries, 2);
+        for (std::uint32_t i = 0; count && i < *count; ++i) {
+            const std::size_t entry = std::size_t(m_entries) + 2 + 12 * std::size_t(i);
+            if (number(entry, 2) != tag)
+                continue;
+            const std::optional<std::uint32_t> type = number(entry + 2, 2);
+            const std::optional<std::uint32_t> values = number(entry + 4, 4);
+            const std::size_t size = type == 3u ? 2 : type == 4u ? 4 : 0; // SHORT or LONG
+            if (!type || !values || size == 0 || index >= *values)
+                return std::nullopt;
+            const std::uint64_t inline4 = std::uint64_t(*values) * size;
+            const std::optional<std::uint32_t> at = inline4 <= 4 ? entry + 8 : number(entry + 8, 4);
+            return at ? number(std::size_t(*at) + index * size, size) : std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::optional<std::uint32_t> number(std::size_t offset, std::size_t size) const
+    {
+        if (offset == 0 || offset > m_bytes.size() || m_bytes.size() - offset < size)
+            return std::nullopt;
+        std::uint32_t n = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::size_t at = m_bigEndian ? offset + i : offset + size - 1 - i;
+            n = (n << 8) | m_bytes[at];
+        }
+        return n;
+    }
+
+    std::span<const std::uint8_t> m_bytes;
+    bool m_bigEndian = false;
+    std::uint32_t m_entries = 0; // where the first directory starts
+};
+
+// The bytes of the file the strips (or tiles) of the first picture can have, each as much of
+// its declared count as lies in the file; nothing when the counts are missing.
+std::optional<std::uint64_t> tiffDataBytes(const TiffDirectory &directory, std::size_t fileSize)
+{
+    const bool tiled = directory.value(325).has_value();
+    const std::uint16_t offsetsTag = tiled ? 324 : 273;
+    const std::uint16_t countsTag = tiled ? 325 : 279;
+    std::uint64_t total = 0;
+    bool any = false;
+    for (std::uint32_t i = 0;; ++i) {
+        const std::optional<std::uint32_t> offset = directory.value(offsetsTag, i);
+        const std::optional<std::uint32_t> count = directory.value(countsTag, i);
+        if (!offset || !count)
+            break;
+        any = true;
+        if (*offset < fileSize)
+            total += std::min<std::uint64_t>(*count, fileSize - *offset);
+    }
+    return any ? std::optional(total) : std::nullopt;
+}
+
+void checkTiff(std::span<const std::uint8_t> bytes)
+{
+    const TiffDirectory directory(bytes);
+    const std::uint32_t width = directory.value(256).value_or(0);
+    const std::uint32_t height = directory.value(257).value_or(0);
+    const std::uint16_t compression = std::uint16_t(directory.value(259).value_or(1));
+    const auto ratio =
+        std::find_if(std::begin(kTiffRatios), std::end(kTiffRatios),
+                     [&](const TiffCompressionRatio &r) { return r.compression == compression; });
+    if (width == 0 || height == 0 || ratio == std::end(kTiffRatios) || directory.value(262) == kTiffYCbCr)
+        return;
+    const std::optional<std::uint64_t> data = tiffDataBytes(directory, bytes.size());
+    if (!data)
+        return;
+    checkPictureSize(width, height);
+    const std::uint64_t bitsPerPixel =
+        std::uint64_t(directory.value(258).value_or(1)) * directory.value(277).value_or(1);
+    const std::uint64_t raw = (std::uint64_t(width) * bitsPerPixel + 7) / 8 * height;
+    if (raw > *data * ratio->mostRawPerByte)
+        tooShort(width, height);
+}
+
 void checkJpeg(std::span<const std::uint8_t> bytes)
 {
     const std::optional<Declared> frame = jpegFrame(bytes);
@@ -168,6 +276,8 @@ void checkDeclaredSize(SourceFormat format, std::span<const std::uint8_t> bytes)
         checkPng(bytes);
     else if (format == SourceFormat::Jpeg)
         checkJpeg(bytes);
+    else if (format == SourceFormat::Tiff)
+        checkTiff(bytes);
 }
 
 } // namespace orvell::kit

@@ -8,8 +8,10 @@
 namespace orvell::kit {
 
 /// A KitError when the bytes are too few for the picture their header declares, even at the
-/// format's highest compression; checked for GIF, PNG and Huffman-coded JPEG, whose readers take
-/// the pixel memory of the declared size before they read any data. Other formats pass.
+/// format's highest compression; checked for GIF, PNG, Huffman-coded JPEG and TIFF (from the
+/// byte counts of its strips or tiles, for the compressions whose most ratio is known), whose
+/// readers take the pixel memory of the declared size before they read any data. Other formats
+/// pass; arithmetic-coded JPEG is checked by its decoder as it reads.
 void checkDeclaredSize(SourceFormat format, std::span<const std::uint8_t> bytes);
 
 } // namespace orvell::kit

@@ -70,20 +70,27 @@ void throwFatalError(const MagickLib::ExceptionType severity, const char *reason
 
 // Some of the library's writers leave gaps in an output blob unwritten (libtiff seeks past the
 // pad byte of an odd-length strip), so whatever the heap held there would be stored in the file.
-// The library's memory is therefore handed out zeroed; every usable byte stays initialised.
+// The library's memory is therefore handed out zeroed, by calloc: memory fresh from the system is
+// zero already and stays untouched, so a pixel cache of the size a file declares costs nothing
+// until the reader fills it, and a file whose data stops early fails without taking it.
 void *zeroedAllocate(std::size_t size)
 {
     return std::calloc(1, size);
 }
 
+// A block grows into a zeroed one of the new size rather than being zeroed past its old end,
+// which would touch every page of a large one.
 void *zeroedReallocate(void *memory, std::size_t size)
 {
-    const std::size_t before = memory ? malloc_usable_size(memory) : 0;
-    auto *grown = static_cast<unsigned char *>(std::realloc(memory, size));
+    if (!memory)
+        return zeroedAllocate(size);
+    const std::size_t before = malloc_usable_size(memory);
+    if (size <= before)
+        return std::realloc(memory, size);
+    void *grown = zeroedAllocate(size);
     if (grown) {
-        const std::size_t after = malloc_usable_size(grown);
-        if (after > before)
-            std::memset(grown + before, 0, after - before);
+        std::memcpy(grown, memory, before);
+        std::free(memory);
     }
     return grown;
 }
