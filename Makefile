@@ -39,7 +39,7 @@ compare: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
-# Fuzzes imkLoad for FUZZ_SECONDS, seeded from the test pictures; findings land in
+# Fuzzes imkLoad for FUZZ_SECONDS, seeded from the test pictures and fuzz/seeds; findings land in
 # $(FUZZ_BUILD)/findings, new inputs in $(FUZZ_BUILD)/corpus.
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DORVELL_FUZZ=ON -DBUILD_TESTING=OFF -DORVELL_BENCH=OFF
@@ -48,7 +48,7 @@ fuzz: deps
 	$(FUZZ_BUILD)/fuzz/orvell_fuzz_imkload -max_total_time=$(FUZZ_SECONDS) -fork=$(FUZZ_JOBS) \
 	    -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -timeout=20 -rss_limit_mb=5120 \
 	    -malloc_limit_mb=2816 -max_len=262144 -artifact_prefix=$(FUZZ_BUILD)/findings/ \
-	    $(FUZZ_BUILD)/corpus tests/data/images tests/data/malformed fuzz/regressions
+	    $(FUZZ_BUILD)/corpus tests/data/images tests/data/malformed fuzz/seeds fuzz/regressions
 
 clean:
 	rm -rf $(BUILD)

@@ -1,5 +1,6 @@
 #include "jpegdecoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <utility>
@@ -177,8 +178,9 @@ void cmykRowToRgb(const std::uint8_t *cmyk, std::uint8_t *rgb, int width, bool i
     }
 }
 
-// The picture's pixel memory is taken whole but filled a row at a time, so that the rows a
-// refused file never reaches are never touched.
+// The picture's pixel rows are filled one at a time, so that the rows a refused file never
+// reaches are never touched. Its memory is taken whole, except for arithmetic coding, whose
+// data may turn out to end anywhere: there the memory grows with the rows decoded.
 Picture emptyPicture(const jpeg_decompress_struct &info, bool grey)
 {
     Picture picture;
@@ -187,14 +189,20 @@ Picture emptyPicture(const jpeg_decompress_struct &info, bool grey)
     picture.bitsPerPixel = grey ? 8 : 24;
     if (grey)
         picture.palette = greyPalette();
-    picture.pixels.reserve(picture.rowBytes() * std::size_t(picture.height));
+    if (!info.arith_code)
+        picture.pixels.reserve(picture.rowBytes() * std::size_t(picture.height));
     return picture;
 }
 
 std::uint8_t *nextRow(Picture &picture)
 {
-    picture.pixels.resize(picture.pixels.size() + picture.rowBytes());
-    return picture.pixels.data() + picture.pixels.size() - picture.rowBytes();
+    const std::size_t rowBytes = picture.rowBytes();
+    PixelBytes &pixels = picture.pixels;
+    if (pixels.capacity() - pixels.size() < rowBytes) // doubling, but never beyond the whole
+        pixels.reserve(
+            std::min(rowBytes * std::size_t(picture.height), std::max(pixels.size() * 2, rowBytes * 64)));
+    pixels.resize(pixels.size() + rowBytes);
+    return pixels.data() + pixels.size() - rowBytes;
 }
 
 // Everything libjpeg may jump out of: no object with a destructor is made between the setjmp

@@ -7,10 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <vector>
+
+#include <jpeglib.h>
 
 namespace orvell::kit {
 namespace {
@@ -22,6 +28,40 @@ QStringList jpegFiles(const QString &folder)
         if (QStringList{"jpg", "jpeg"}.contains(QFileInfo(path).suffix().toLower()))
             jpegs << path;
     return jpegs;
+}
+
+// An arithmetic-coded grey JPEG of side x side whose first rows are noise and the rest flat.
+std::vector<std::uint8_t> arithmeticGreyJpeg(int side, int noisyRows)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(side);
+    info.image_height = JDIMENSION(side);
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    info.arith_code = TRUE;
+    jpeg_start_compress(&info, TRUE);
+    std::vector<std::uint8_t> row(std::size_t(side), 0);
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < side; ++y) {
+        for (std::uint8_t &sample : row) {
+            noise = noise * 1103515245u + 12345u;
+            sample = y < noisyRows ? std::uint8_t(noise >> 24) : 200;
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<std::uint8_t> bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
 }
 
 void expectSamePicture(const Picture &ours, const Picture &magick)
@@ -45,6 +85,53 @@ TEST(JpegDecoder, DecodesEveryGoodJpegToGraphicsMagicksPixels)
         const std::optional<Picture> ours = decodeJpeg(bytes);
         ASSERT_TRUE(ours.has_value()) << "declined";
         expectSamePicture(*ours, decodePictureBytes(bytes));
+    }
+}
+
+TEST(JpegDecoder, DecodesTheFuzzSeedsVariantsToGraphicsMagicksPixels)
+{
+    // Progressive, arithmetic-coded, one component a scan, restart intervals: none is refused.
+    const QDir folder(QStringLiteral(ORVELL_FUZZ_SEEDS));
+    const QStringList files = folder.entryList({"*.jpg"}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 6);
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const std::vector<std::uint8_t> bytes = orvell::test::fileBytesOf(folder.filePath(name));
+        const std::optional<Picture> ours = decodeJpeg(bytes);
+        ASSERT_TRUE(ours.has_value()) << "declined";
+        expectSamePicture(*ours, decodePictureBytes(bytes));
+    }
+}
+
+TEST(JpegDecoder, ArithmeticCodedDataMayEndShortOfThePictureOnlyByAMegapixelAndItsBytesWorth)
+{
+    // The coder's data stops where what is left is flat, as zeros decode to; a flat area of
+    // more than a megapixel beyond the data is accepted only from a file with the bytes for it.
+    const struct {
+        const char *name;
+        int side;
+        int noisyRows;
+        bool accepted;
+    } cases[] = {
+        {"flat 1000 x 1000", 1000, 0, true},
+        {"flat 2048 x 2048", 2048, 0, false},
+        {"2048 x 2048, its lower half flat", 2048, 1024, true},
+        {"2048 x 2048, all but 16 rows flat", 2048, 16, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> bytes = arithmeticGreyJpeg(c.side, c.noisyRows);
+        try {
+            const std::optional<Picture> ours = decodeJpeg(bytes);
+            ASSERT_TRUE(ours.has_value()) << "declined";
+            EXPECT_TRUE(c.accepted) << "accepted";
+            ASSERT_EQ(ours->height, c.side);
+            const std::uint8_t *last = ours->row(c.side - 1);
+            EXPECT_TRUE(std::all_of(last, last + c.side, [](std::uint8_t grey) { return grey == 200; }));
+        } catch (const KitError &error) {
+            EXPECT_FALSE(c.accepted) << error.what();
+            EXPECT_EQ(error.code(), KitErrorCode::CorruptData);
+        }
     }
 }
 

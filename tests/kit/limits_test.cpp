@@ -3,6 +3,7 @@
 #include <string>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QtEndian>
 
@@ -27,6 +28,12 @@ void putLe32(QByteArray &bytes, int at, std::uint32_t value)
 {
     putLe16(bytes, at, value & 0xFFFF);
     putLe16(bytes, at + 2, value >> 16);
+}
+
+// A decompression bomb of fuzz/regressions, made by fuzz/make-inputs.py.
+QString regression(const char *name)
+{
+    return QStringLiteral(ORVELL_FUZZ_REGRESSIONS "/") + QString::fromLatin1(name);
 }
 
 // A 24-bit BMP header declaring the size, followed by a few bytes of pixels.
@@ -186,10 +193,32 @@ TEST_F(DeclaredSizeTest, HugeDeclaredSizesFailWithoutTakingTheirMemory)
         {"TIFF directory asking for huge memory",
          test::testData("malformed/oom-225817ca0f8c663be7ab4b9e717b02c661e66834.tif"),
          KitErrorCode::CorruptData},
+        {"TIFF strip of 16 bytes for 16384 x 16384",
+         regression("tiff-16-bytes-of-strip-declaring-16384-square.tif"), KitErrorCode::CorruptData},
+        {"flat arithmetic-coded JPEG of 16384 x 16384 in 215 bytes",
+         regression("jpeg-arithmetic-flat-16384-square-in-215-bytes.jpg"), KitErrorCode::CorruptData},
+        {"arithmetic-coded progressive JPEG of 694 scans, 16384 x 16384",
+         regression("jpeg-arithmetic-progressive-694-scans-16384-square.jpg"), KitErrorCode::CorruptData},
+        {"progressive JPEG of 694 scans, 4096 x 4096",
+         regression("jpeg-progressive-694-scans-4096-square.jpg"), KitErrorCode::CorruptData},
+        {"progressive JPEG of 694 scans, 48 x 48", regression("jpeg-progressive-694-scans-48-square.jpg"),
+         KitErrorCode::CorruptData},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(test::decodeWithCappedMemory(c.file, c.code), ::testing::ExitedWithCode(0), "");
+    }
+}
+
+TEST_F(DeclaredSizeTest, TiffsWhoseStripsHoldTheirDataPass)
+{
+    // Strips and tiles; uncompressed, PackBits, Deflate; one, three and eight bits a pixel.
+    const QDir folder(QStringLiteral(ORVELL_FUZZ_SEEDS));
+    const QStringList files = folder.entryList({"*.tif"}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 5);
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_GT(decodePicture(folder.filePath(name)).pixelCount(), 0u);
     }
 }
 
