@@ -1,5 +1,6 @@
 #include "ui/dialogs/filebrowserpanel.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,6 +18,7 @@
 
 #include "dialogtest.h"
 #include "platform/paths.h"
+#include "ui/dialogs/pathlabel.h"
 
 namespace orvell::ui {
 namespace {
@@ -228,6 +231,84 @@ TEST_F(FileBrowserPanelTest, TheFolderListShowsThePathDownAndTheSubFolders)
               QStringList({folder(), driveB(), folder("empty"), folder("pics")}))
         << "the open folder, then its sub-folders sorted without regard to case";
     EXPECT_EQ(w.dir1->currentRow(), entries.indexOf(folder())) << "the open folder is highlighted";
+}
+
+// How many pixel columns of the entry hold something dark: its icon's outline and its text.
+int darkColumns(const QImage &shot, const QRect &entry)
+{
+    int columns = 0;
+    for (int x = entry.left(); x <= entry.right(); ++x) {
+        for (int y = entry.top(); y <= entry.bottom(); ++y) {
+            if (qGray(shot.pixel(x, y)) < 80) {
+                ++columns;
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+// The dark columns of the name written alone on white in the list's font.
+int darkColumnsOfName(const QListWidget &list, const QString &name, int height)
+{
+    QImage alone(list.fontMetrics().horizontalAdvance(name) + 4, height, QImage::Format_RGB32);
+    alone.fill(Qt::white);
+    QPainter painter(&alone);
+    painter.setFont(list.font());
+    painter.setPen(Qt::black);
+    painter.drawText(alone.rect(), Qt::AlignLeft | Qt::AlignVCenter, name);
+    painter.end();
+    return darkColumns(alone, alone.rect());
+}
+
+TEST_F(FileBrowserPanelTest, DeepFoldersKeepTheirNamesReadableAndTheLabelItsEnd)
+{
+    QString deep;
+    for (const char *name :
+         {"holiday photographs 2026", "the seaside town", "day one", "morning", "harbour walk", "boats",
+          "red ones", "close up", "very close", "final selection", "best of all"}) {
+        deep += (deep.isEmpty() ? "" : "/") + QString(name);
+        createDir(deep);
+    }
+    createDir(deep + "/chosen for print");
+    PanelWindow w(Style::Browse, Marks::Simple);
+    w.show();
+    w.panel->openAt(folder(deep));
+    ASSERT_EQ(w.panel->openFolder(), folder(deep));
+    const int open = w.dir1->currentRow();
+
+    // Unhighlighted, every entry shows dark text on white.
+    w.dir1->clearSelection();
+    const QImage shot = w.dir1->viewport()->grab().toImage();
+    const QRect shown = w.dir1->viewport()->rect();
+    // The part of an entry in sight, or nothing when its row is scrolled away.
+    const auto inSight = [&](int row) {
+        const QRect entry = w.dir1->visualItemRect(w.dir1->item(row));
+        return entry.top() >= shown.top() && entry.bottom() <= shown.bottom() ? entry & shown : QRect();
+    };
+    ASSERT_FALSE(inSight(open).isEmpty());
+    int checked = 0;
+    for (int row = 0; row < w.dir1->count(); ++row) {
+        const QRect entry = inSight(row);
+        if (entry.isEmpty())
+            continue;
+        const QString name = w.dir1->item(row)->text();
+        SCOPED_TRACE(name.toStdString());
+        // Most of a short name, or a good part of the list's width for a long one whose middle
+        // gives way to an ellipsis; an entry cut down to "…" shows a few columns only.
+        const int whole = darkColumnsOfName(*w.dir1, name, entry.height());
+        EXPECT_GE(darkColumns(shot, entry), std::min(whole * 4 / 5, 40)) << "the name alone shows " << whole;
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
+
+    auto *label = qobject_cast<PathLabel *>(w.label1);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), folder(deep) + "/*.*");
+    const QString labelShows = label->shownText();
+    EXPECT_TRUE(labelShows.startsWith(QChar(0x2026))) << labelShows.toStdString();
+    EXPECT_TRUE(labelShows.endsWith("best of all/*.*")) << "the pattern stays in sight";
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(labelShows), label->contentsRect().width());
 }
 
 TEST_F(FileBrowserPanelTest, OnlyAnOpenedFolderEntryMovesTheLists)

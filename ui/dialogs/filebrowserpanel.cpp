@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QPushButton>
 
 #include "platform/drives.h"
@@ -19,6 +18,7 @@
 #include "ui/dialogs/folderlist.h"
 #include "ui/dialogs/namebox.h"
 #include "ui/dialogs/namecheck.h"
+#include "ui/dialogs/pathlabel.h"
 
 namespace orvell::ui {
 
@@ -83,11 +83,16 @@ QWidget *FileBrowserPanel::makeControl(const DialogControl &row, FileList::Marks
         control = m_driveList = new QComboBox(this);
         m_driveList->addItems(m_drives);
         break;
+    case DialogControl::Kind::Label:
+        if (isNamed(row, "Label1")) {
+            m_label = new PathLabel(this);
+            m_label->setObjectName(QString::fromUtf8(row.name));
+            return m_label;
+        }
+        [[fallthrough]];
     default: {
         control = ui::makeControl(row, this);
-        if (isNamed(row, "Label1"))
-            m_label = static_cast<QLabel *>(control);
-        else if (isNamed(row, "Command1"))
+        if (isNamed(row, "Command1"))
             m_ok = static_cast<QPushButton *>(control);
         else
             m_cancel = static_cast<QPushButton *>(control);

@@ -12,7 +12,6 @@
 #include "ui/dialogs/filelist.h"
 
 class QComboBox;
-class QLabel;
 class QPushButton;
 
 namespace orvell::platform {
@@ -24,6 +23,7 @@ namespace orvell::ui {
 
 class FolderList;
 class NameBox;
+class PathLabel;
 
 /// The drive list, folder list, file list, name box, OK and Cancel that the five file dialogs
 /// share, kept in step with each other.
@@ -121,7 +121,7 @@ private:
     FolderList *m_folderList = nullptr;
     FileList *m_fileList = nullptr;
     NameBox *m_nameBox = nullptr;
-    QLabel *m_label = nullptr;
+    PathLabel *m_label = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "platform/filenames.h"
 #include "platform/folderlisting.h"
 #include "platform/paths.h"
+#include "ui/dialogs/folderentrydelegate.h"
 
 namespace orvell::ui {
 
@@ -21,8 +22,11 @@ FolderList::FolderList(const QStringList &drives, QWidget *parent)
     , m_drives(drives)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    // Deep folders are cut short at the edge rather than pushing a scroll bar into a small list.
+    // Deep folders are cut short rather than pushing a scroll bar into a small list; a long name
+    // keeps its start and its end.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideMiddle);
+    setItemDelegate(new FolderEntryDelegate(this));
     connect(this, &QListWidget::itemDoubleClicked, this, &FolderList::openHighlighted);
 }
 
@@ -100,11 +104,12 @@ QStringList FolderList::pathDownTo(const QString &folder) const
 
 void FolderList::addEntry(const QString &folder, const QString &text, int depth, bool open)
 {
-    // Indented by depth, as a tree is drawn, with the open folders' icon on the path down; the
-    // name is shown escaped and the folder kept as the system names it.
+    // The open folders' icon on the path down; the delegate indents by depth. The name is shown
+    // escaped and the folder kept as the system names it.
     const QIcon icon = style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon);
-    auto *entry = new QListWidgetItem(icon, QString(2 * depth, u' ') + platform::shownText(text), this);
+    auto *entry = new QListWidgetItem(icon, platform::shownText(text), this);
     entry->setData(kFolderRole, folder);
+    entry->setData(FolderEntryDelegate::kDepthRole, depth);
 }
 
 } // namespace orvell::ui
