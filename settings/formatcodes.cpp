@@ -22,8 +22,8 @@ const QStringList &renderColorsEntries()
 
 const QStringList &pictureExtensions()
 {
-    static const QStringList extensions{"bmp", "dib", "rle", "tif",  "tiff", "tga",  "icb", "vda", "vst",
-                                        "pcx", "dcx", "jpg", "jpeg", "jpe",  "jfif", "png", "gif"};
+    static const QStringList extensions{"bmp", "dib", "tif",  "tiff", "tga",  "icb", "vda", "pcx",
+                                        "dcx", "jpg", "jpeg", "jpe",  "jfif", "png", "gif"};
     return extensions;
 }
 

@@ -1,10 +1,14 @@
 // The desktop files and the Debian package, checked with Debian's own tools.
 
+#include <algorithm>
+
 #include <QDir>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include "settings/formatcodes.h"
 #include "support/tempfolder.h"
 #include "tooltest.h"
 
@@ -23,6 +27,31 @@ TEST(DesktopFiles, DesktopEntryPassesDesktopFileValidate)
     const ToolRun run = runTool("desktop-file-validate", {kResources + "org.orvell.Orvell.desktop"});
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_EQ(run.output, QString()) << "not even a hint";
+}
+
+// The entry hands the files it opens to the program, and names a type for every picture
+// extension the program reads, so a file manager offers ORVELL for each.
+TEST(DesktopFiles, DesktopEntryTakesFilesOfEveryTypeTheProgramReads)
+{
+    QFile file(kResources + "org.orvell.Orvell.desktop");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    EXPECT_TRUE(lines.contains("Exec=orvell %F"));
+    const QStringList mimeLines = lines.filter(QRegularExpression("^MimeType="));
+    ASSERT_EQ(mimeLines.size(), 1);
+    const QStringList types = mimeLines[0].mid(9).split(u';', Qt::SkipEmptyParts);
+    const QMimeDatabase database;
+    for (const QString &extension : settings::pictureExtensions()) {
+        const QMimeType type =
+            database.mimeTypeForFile("picture." + extension, QMimeDatabase::MatchExtension);
+        if (type.isDefault())
+            continue; // no type is registered for it
+        SCOPED_TRACE(extension.toStdString());
+        const bool named =
+            types.contains(type.name()) ||
+            std::any_of(types.begin(), types.end(), [&](const QString &t) { return type.inherits(t); });
+        EXPECT_TRUE(named) << type.name().toStdString();
+    }
 }
 
 TEST(DesktopFiles, MetainfoPassesAppstreamcliWithScreenshotAndRelease)

@@ -20,6 +20,7 @@
 #include "ui/main/optionhandlers.h"
 #include "ui/main/runbuttons.h"
 #include "ui/main/runguard.h"
+#include "ui/main/sourcelist.h"
 
 namespace orvell::ui {
 
@@ -157,7 +158,8 @@ void Panel::connectHandlers()
 {
     new OptionHandlers(*this);
     new FieldChecks(*this);
-    new RunButtons(*this);
+    m_sources = new SourceList(*this);
+    new RunButtons(*this, *m_sources);
     m_helpKey = new HelpKey(this, m_helpFile);
     new RunGuard(this, control<QPushButton>("StopButton"));
     connect(barkerclock(), &QTimer::timeout, this, &Panel::advanceCaption);
@@ -181,6 +183,11 @@ void Panel::advanceCaption()
 platform::HelpViewer *Panel::helpViewer() const
 {
     return m_helpKey->viewer();
+}
+
+bool Panel::takeSourcePictures(const QStringList &paths)
+{
+    return m_sources->takePictures(paths);
 }
 
 } // namespace orvell::ui

@@ -13,6 +13,7 @@ class HelpViewer;
 namespace orvell::ui {
 
 class HelpKey;
+class SourceList;
 
 /// ORVELL's main window. Creating it runs the start-up sequence once: the help file is named, the
 /// two lists are filled, every setting the window owns gets its default and the first caption
@@ -38,6 +39,10 @@ public:
     /// The help viewer F1 opened last; nullptr before the first F1.
     platform::HelpViewer *helpViewer() const;
 
+    /// Lists the pictures among `paths` as if they had been picked (the files named on the
+    /// command line); false when none of them is a picture.
+    bool takeSourcePictures(const QStringList &paths);
+
 private:
     void fillEngineControls();
     void startUp();
@@ -53,6 +58,7 @@ private:
     std::int16_t m_captionIndex = 0;
     std::int16_t m_captionTicks = 0;
     HelpKey *m_helpKey = nullptr;
+    SourceList *m_sources = nullptr;
 };
 
 } // namespace orvell::ui

@@ -1,6 +1,5 @@
 #include "runbuttons.h"
 
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -9,18 +8,18 @@
 #include "engine/openlog.h"
 #include "engine/pickers.h"
 #include "engine/runcontrol.h"
-#include "platform/filenames.h"
 #include "platform/messagebox.h"
-#include "platform/paths.h"
 #include "settings/batchsettings.h"
 #include "settings/choices.h"
 #include "ui/main/panelform.h"
+#include "ui/main/sourcelist.h"
 
 namespace orvell::ui {
 
-RunButtons::RunButtons(PanelForm &form)
+RunButtons::RunButtons(PanelForm &form, SourceList &sources)
     : QObject(&form)
     , m_form(form)
+    , m_sources(sources)
 {
     connect(form.control<QPushButton>("PickSourceButton"), &QPushButton::clicked, this,
             &RunButtons::pickSourceFiles);
@@ -33,22 +32,12 @@ RunButtons::RunButtons(PanelForm &form)
 
 void RunButtons::pickSourceFiles()
 {
-    settings::BatchSettings &s = settings::batchSettings();
-    auto *list = m_form.control<QListWidget>("List1");
-    list->clear();
+    m_form.control<QListWidget>("List1")->clear();
     if (!engine::PickSourceFiles()) {
         platform::showMessageBox(QStringLiteral("File Load Canceled."));
         return;
     }
-    for (const QString &entry : std::as_const(s.SourceFiles)) {
-        const platform::SplitPath parts = platform::splitAtLastSeparator(entry);
-        if (!parts.folder.isEmpty())
-            s.SourcePath = parts.folder;
-        list->addItem(platform::shownText(parts.name));
-    }
-    s.FileCount = std::int32_t(s.SourceFiles.size());
-    m_form.control<QLabel>("PicNumber")
-        ->setText(QLatin1Char('(') + QString::number(s.FileCount) + QLatin1Char(')'));
+    m_sources.showChosenSources();
     engine::PickDestination();
 }
 

@@ -5,6 +5,7 @@
 namespace orvell::ui {
 
 class PanelForm;
+class SourceList;
 
 /// The main window's buttons that start or end work: "Select Files...", "Select Destination...",
 /// "Begin Rendering" and "Quit".
@@ -12,7 +13,7 @@ class RunButtons : public QObject {
     Q_OBJECT
 
 public:
-    explicit RunButtons(PanelForm &form);
+    RunButtons(PanelForm &form, SourceList &sources);
 
 private:
     void pickSourceFiles();
@@ -20,6 +21,7 @@ private:
     void runFramedByLog();
 
     PanelForm &m_form;
+    SourceList &m_sources;
 };
 
 } // namespace orvell::ui
