@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <span>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -99,40 +98,39 @@ struct Carry {
 // A row publishes every kPublishEvery pixels, so the row below follows a few dozen pixels behind.
 constexpr int kPublishEvery = 32;
 
-void pauseProcessor()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
 // A cache line each, so that a row publishing its progress does not take the line from the
 // threads reading their neighbours'.
 class alignas(64) RowProgress {
 public:
     // Waits until more than `entry` entries are finished; returns how many are. The row above is
-    // most often a publication or two ahead, so the wait spins, briefly: on a virtual machine a
-    // long run of pause instructions has the host set the processor aside, and one thread set
-    // aside holds up every row below (a first dithering in three or four took 40 ms, not 15).
-    // After that the wait gives its processor to whatever else would run. It never sleeps:
-    // waking a sleeping thread for each publication cost more than the diffusion itself.
+    // most often a publication or two ahead, so the wait first looks again for a few
+    // microseconds; after that it sleeps until the row above publishes, so that a thread whose
+    // row above is not running gives its processor to the one that should.
     int waitPast(int entry) const
     {
-        constexpr int kSpins = 64;
+        constexpr int kLooks = 256;
         int finished = m_finished.load(std::memory_order_acquire);
-        for (int spin = 0; finished <= entry; ++spin) {
-            if (spin < kSpins)
-                pauseProcessor();
-            else
-                std::this_thread::yield();
+        for (int look = 0; finished <= entry && look < kLooks; ++look)
             finished = m_finished.load(std::memory_order_acquire);
-        }
+        if (finished > entry)
+            return finished;
+        m_sleepers.fetch_add(1);
+        while ((finished = m_finished.load()) <= entry)
+            m_finished.wait(finished);
+        m_sleepers.fetch_sub(1);
         return finished;
     }
-    void publish(int finished) { m_finished.store(finished, std::memory_order_release); }
+    // Wakes the rows waiting only when one sleeps: a wake costs a system call.
+    void publish(int finished)
+    {
+        m_finished.store(finished);
+        if (m_sleepers.load() > 0)
+            m_finished.notify_all();
+    }
 
 private:
     std::atomic<int> m_finished{0};
+    mutable std::atomic<int> m_sleepers{0};
 };
 
 // One row of Floyd–Steinberg, left to right. The entry of the row above for pixel x is read once
@@ -184,8 +182,10 @@ void diffuse(const Picture &in, Picture &out, int limit, int threads, const Quan
 {
     constexpr int kLeastWidthToShare = 4 * kPublishEvery;
     // Each row runs some publications behind the one above, so past a few dozen rows at once on a
-    // photo's width the last ones would only wait; with waits that give way soon, every core the
-    // machine has up to that pays (1 MP, 236 colours: 8 rows 8.6 ms, 14 rows 5.5 ms).
+    // photo's width the last ones would only wait; up to that every idle core pays (1 MP, 236
+    // colours: 8 rows 8.6 ms, 14 rows 5.5 ms). On a busy machine runParts gives the rows to fewer
+    // threads, down to the caller's alone, as a row whose thread is not running stops every row
+    // below it.
     constexpr int kMostRowsAtOnce = 16;
     const int parts =
         in.width >= kLeastWidthToShare ? std::clamp(std::min(threads, kMostRowsAtOnce), 1, in.height) : 1;

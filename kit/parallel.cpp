@@ -1,12 +1,15 @@
 #include "parallel.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 namespace orvell::kit {
 
@@ -22,12 +25,34 @@ int defaultThreadCount()
 
 namespace {
 
+int idleProcessorCount()
+{
+    // The fourth field of /proc/loadavg is "running/existing": the threads running or ready to
+    // run this moment, the caller among them.
+    const int file = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return defaultThreadCount();
+    char text[128] = {};
+    const ssize_t length = ::read(file, text, sizeof text - 1);
+    ::close(file);
+    const int online = int(std::thread::hardware_concurrency());
+    const char *field = text;
+    for (int spaces = 0; length > 0 && spaces < 3 && *field != 0; ++field)
+        spaces += *field == ' ' ? 1 : 0;
+    const long running = std::strtol(field, nullptr, 10);
+    if (running < 1 || online < 1)
+        return defaultThreadCount();
+    return std::clamp(online - int(running - 1), 0, online);
+}
+
 // The parts of one runParts call; it lives on the caller's stack until its last part is done.
 struct Job {
     const std::function<void(int)> *part = nullptr;
     int parts = 0;
     int claimed = 0;
     int finished = 0;
+    int helpersWanted = 0;
+    int helpers = 0;
 };
 
 // Threads started once, the first time a kernel shares its work, and kept: starting threads for
@@ -57,11 +82,14 @@ public:
 
     void run(Job &job)
     {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_jobs.push_back(&job);
+        if (job.helpersWanted > 0) {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_jobs.push_back(&job);
+            }
+            for (int i = 0; i < job.helpersWanted; ++i)
+                m_wake.notify_one();
         }
-        m_wake.notify_all();
         std::unique_lock lock(m_mutex);
         while (runNextPart(job, lock)) {
         }
@@ -114,7 +142,12 @@ private:
             m_wake.wait(lock, [&] { return m_stopping || !m_jobs.empty(); });
             if (m_stopping)
                 return;
-            runNextPart(*m_jobs.front(), lock);
+            // A helper stays with the job it joins until its parts are all claimed.
+            Job &job = *m_jobs.front();
+            if (++job.helpers == job.helpersWanted)
+                m_jobs.pop_front();
+            while (runNextPart(job, lock)) {
+            }
         }
     }
 
@@ -134,6 +167,9 @@ void runParts(int parts, const std::function<void(int)> &part)
     Job job;
     job.part = &part;
     job.parts = parts;
+    // A thread of the pool that cannot run at once would hold up the parts it has taken, so no
+    // more join than there are processors idle.
+    job.helpersWanted = std::min(parts - 1, idleProcessorCount());
     WorkerPool::instance().run(job);
 }
 
