@@ -25,24 +25,27 @@ int defaultThreadCount()
 
 namespace {
 
+// The processors no thread is running or waiting to run on this moment, at most one fewer than
+// the process may run on (the caller takes one).
 int idleProcessorCount()
 {
+    const int allowed = defaultThreadCount();
     // The fourth field of /proc/loadavg is "running/existing": the threads running or ready to
-    // run this moment, the caller among them.
+    // run this moment across the machine, the caller among them.
     const int file = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
     if (file < 0)
-        return defaultThreadCount();
+        return allowed - 1;
     char text[128] = {};
     const ssize_t length = ::read(file, text, sizeof text - 1);
     ::close(file);
-    const int online = int(std::thread::hardware_concurrency());
     const char *field = text;
     for (int spaces = 0; length > 0 && spaces < 3 && *field != 0; ++field)
         spaces += *field == ' ' ? 1 : 0;
     const long running = std::strtol(field, nullptr, 10);
+    const int online = int(std::thread::hardware_concurrency());
     if (running < 1 || online < 1)
-        return defaultThreadCount();
-    return std::clamp(online - int(running - 1), 0, online);
+        return allowed - 1;
+    return std::clamp(online - int(running - 1), 0, allowed - 1);
 }
 
 // The parts of one runParts call; it lives on the caller's stack until its last part is done.

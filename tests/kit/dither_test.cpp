@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -53,6 +54,88 @@ Picture ramp(int width, int height, Rgb from, Rgb to)
             p[2] = std::uint8_t(std::lround(from.b + t * (to.b - from.b)));
         }
     return picture;
+}
+
+// A palette of levels^3 entries, every channel on `levels` evenly spaced values from low to high.
+Palette cube(int levels, int low, int high)
+{
+    Palette palette;
+    for (int r = 0; r < levels; ++r)
+        for (int g = 0; g < levels; ++g)
+            for (int b = 0; b < levels; ++b) {
+                const auto at = [&](int i) { return std::uint8_t(low + i * (high - low) / (levels - 1)); };
+                palette.push_back(Rgb{at(r), at(g), at(b)});
+            }
+    return palette;
+}
+
+// Floyd–Steinberg as published: each pixel's error goes 7/16 to the right, 3/16 below left,
+// 5/16 below and 1/16 below right, rows left to right, what falls off the picture dropped. As the
+// kit documents, the error a pixel passes on is clamped a channel to `limit`, and a pixel shows
+// the nearest entry (lowest index on a tie) to its colour plus what reached it, rounded.
+std::vector<std::uint8_t> publishedFloydSteinberg(const Picture &picture, const Palette &palette, int limit)
+{
+    const int w = picture.width, h = picture.height;
+    std::vector<int> sixteenths(std::size_t(w * h * 3), 0);
+    std::vector<std::uint8_t> indices(std::size_t(w * h));
+    const auto pass = [&](int x, int y, int c, int error, int weight) {
+        if (x >= 0 && x < w && y < h)
+            sixteenths[std::size_t((y * w + x) * 3 + c)] += weight * error;
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int wanted[3];
+            for (int c = 0; c < 3; ++c) {
+                const int reached =
+                    int(std::floor((sixteenths[std::size_t((y * w + x) * 3 + c)] + 8) / 16.0));
+                wanted[c] = std::clamp(picture.row(y)[x * 3 + c] + reached, 0, 255);
+            }
+            std::size_t best = 0;
+            long bestDistance = LONG_MAX;
+            for (std::size_t i = 0; i < palette.size(); ++i) {
+                const long dr = wanted[0] - palette[i].r, dg = wanted[1] - palette[i].g,
+                           db = wanted[2] - palette[i].b;
+                if (dr * dr + dg * dg + db * db < bestDistance) {
+                    bestDistance = dr * dr + dg * dg + db * db;
+                    best = i;
+                }
+            }
+            indices[std::size_t(y * w + x)] = std::uint8_t(best);
+            const int shown[3] = {palette[best].r, palette[best].g, palette[best].b};
+            for (int c = 0; c < 3; ++c) {
+                const int error = std::clamp(wanted[c] - shown[c], -limit, limit);
+                pass(x + 1, y, c, error, 7);
+                pass(x - 1, y + 1, c, error, 3);
+                pass(x, y + 1, c, error, 5);
+                pass(x + 1, y + 1, c, error, 1);
+            }
+        }
+    return indices;
+}
+
+TEST(Dither, MatchesFloydSteinbergAsPublished)
+{
+    struct Case {
+        const char *name;
+        Palette palette;
+        int limit; // the larger of 32 and the median distance between neighbouring entries
+    };
+    const Case cases[] = {
+        {"4-level cube, entries 64 apart", cube(4, 32, 224), 64},
+        {"6-level cube, entries 51 apart", cube(6, 0, 255), 51},
+        {"black and white", {{0, 0, 0}, {255, 255, 255}}, 255},
+    };
+    // The small picture fills its colour search as it goes on one thread; the large one (34 000
+    // pixels) has it filled first and its rows diffused on several threads.
+    const Picture pictures[] = {test::photoLike(37, 23, 4), test::photoLike(200, 170, 6)};
+    for (const Case &c : cases)
+        for (const Picture &picture : pictures) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << picture.width << " wide");
+            const std::vector<std::uint8_t> expected = publishedFloydSteinberg(picture, c.palette, c.limit);
+            for (const int threads : {1, defaultThreadCount()})
+                EXPECT_TRUE(std::ranges::equal(ditherToPalette(picture, c.palette, threads).pixels, expected))
+                    << threads << " threads";
+        }
 }
 
 TEST(Dither, SmoothGradientLooksCloserThanPlainMapping)
