@@ -7,6 +7,7 @@
 #include "kit/nearestcolour.h"
 #include "kit/paletterefine.h"
 #include "kit/parallel.h"
+#include "kit/pngwriter.h"
 #include "kit/reducecolours.h"
 #include "kit/remap.h"
 #include "kit/scale.h"
@@ -93,6 +94,7 @@ std::vector<Kernel> kernels(const Picture &picture, const Palette &palette)
                               {std::uint8_t(cell >> 16), std::uint8_t(cell >> 8), std::uint8_t(cell)});
              return bytes;
          }},
+        {"PNG, deflated in slices on the default threads", [&](int) { return pngBytes(picture); }},
         {"stretch",
          [&](int t) {
              Picture target = makeTrueColour(picture.width * 2 / 3, picture.height * 3 / 2, {});
