@@ -2,21 +2,16 @@
 // stored as BMP, as the engine does it. Reports the resident size after the 100th and after the
 // 1,000th picture: a long batch must not grow memory.
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include "engine/batchrun.h"
-#include "engine/panelcontrols.h"
-#include "kit/picbuf.h"
+#include "engine/plainfrontend.h"
+#include "engine/runcontext.h"
 #include "settings/batchsettings.h"
-#include "settings/formatcodes.h"
 
 namespace {
 
@@ -42,32 +37,6 @@ double residentMiB()
     return 0;
 }
 
-// The main window's controls the run uses, built alone.
-struct Controls {
-    QWidget window;
-    QListWidget *list = new QListWidget(&window);
-    QComboBox *savFormat = new QComboBox(&window);
-    QComboBox *renderColors = new QComboBox(&window);
-    QLineEdit *statusBox = new QLineEdit(&window);
-    QLineEdit *picInfo = new QLineEdit(&window);
-    kit::PicBuf *pictureFrame = new kit::PicBuf(&window);
-    kit::PicBuf *scratchFrame = new kit::PicBuf(&window);
-    QCheckBox *loadErrorTrap = new QCheckBox(&window);
-    QCheckBox *saveErrorTrap = new QCheckBox(&window);
-
-    Controls()
-    {
-        savFormat->addItems(settings::savFormatEntries());
-        savFormat->setCurrentIndex(3); // BMP
-        renderColors->setEditable(true);
-        renderColors->addItems(settings::renderColorsEntries());
-        pictureFrame->resize(153, 106);
-        engine::panelControls() = {&window,   list,    savFormat, renderColors, loadErrorTrap, saveErrorTrap,
-                                   statusBox, picInfo, nullptr,   pictureFrame, scratchFrame};
-    }
-    ~Controls() { engine::panelControls() = {}; }
-};
-
 QStringList copiedPictures(const QString &folder)
 {
     QStringList paths;
@@ -91,12 +60,12 @@ void BM_ThousandPictureBatch(benchmark::State &state)
         state.SkipWithError("test pictures missing");
         return;
     }
-    Controls controls;
+    engine::PlainFrontEnd frontEnd;
+    frontEnd.pictures = kPictures;
+    engine::RunContext run(frontEnd);
     settings::BatchSettings &s = settings::batchSettings();
     s.SourceFiles = pictures;
     s.FileCount = kPictures;
-    for (const QString &picture : pictures)
-        controls.list->addItem(picture.section(QLatin1Char('/'), -1));
     s.DestPath = destination.path();
     s.RenderMode = 3;
     s.ColorCount = 236;
@@ -110,23 +79,22 @@ void BM_ThousandPictureBatch(benchmark::State &state)
     double afterAll = 0;
     int saved = 0;
     int errors = 0;
-    QObject::connect(controls.statusBox, &QLineEdit::textChanged, controls.statusBox,
-                     [&](const QString &text) {
-                         // A picture is done once the next one starts loading, or the run completes.
-                         if (text.startsWith(QLatin1String("Loading ")) ||
-                             text.startsWith(QLatin1String("Processing completed: "))) {
-                             if (saved == kFirstSample)
-                                 afterFirst = residentMiB();
-                             if (saved == kPictures)
-                                 afterAll = residentMiB();
-                         }
-                         if (text.startsWith(QLatin1String("Saving ")))
-                             ++saved;
-                         if (text.startsWith(QLatin1String("ERROR: ")))
-                             ++errors;
-                     });
+    frontEnd.onReport = [&](const QString &text) {
+        // A picture is done once the next one starts loading, or the run completes.
+        if (text.startsWith(QLatin1String("Loading ")) ||
+            text.startsWith(QLatin1String("Processing completed: "))) {
+            if (saved == kFirstSample)
+                afterFirst = residentMiB();
+            if (saved == kPictures)
+                afterAll = residentMiB();
+        }
+        if (text.startsWith(QLatin1String("Saving ")))
+            ++saved;
+        if (text.startsWith(QLatin1String("ERROR: ")))
+            ++errors;
+    };
     for (auto _ : state)
-        engine::BatchRun();
+        engine::BatchRun(run);
     state.counters["rss_after_100_MiB"] = afterFirst;
     state.counters["rss_after_1000_MiB"] = afterAll;
     state.counters["pictures_saved"] = saved;
@@ -138,8 +106,7 @@ BENCHMARK(BM_ThousandPictureBatch)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

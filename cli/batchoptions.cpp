@@ -10,9 +10,9 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include "platform/paths.h"
 #include "settings/choices.h"
 #include "settings/formatcodes.h"
-#include "ui/dialogs/namecheck.h"
 
 namespace orvell::cli {
 
@@ -104,7 +104,7 @@ QString setQuality(BatchOptions &o, const QString &value)
 
 QString setRoot(BatchOptions &o, const QString &value)
 {
-    if (ui::HasBadNameChars(value))
+    if (platform::HasBadNameChars(value))
         return value + QStringLiteral(" contains invalid characters.");
     o.root = value;
     o.serial = true;

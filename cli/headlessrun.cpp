@@ -4,22 +4,13 @@
 #include <filesystem>
 #include <limits>
 
-#include <QComboBox>
-#include <QListWidget>
-
-#include "cli/headlesspanel.h"
 #include "cli/statusprinter.h"
 #include "engine/batchrun.h"
 #include "engine/openlog.h"
-#include "engine/panelcontrols.h"
-#include "engine/reportstatus.h"
-#include "engine/saveimage.h"
-#include "engine/sessionlog.h"
-#include "kit/imk.h"
-#include "kit/kiterror.h"
-#include "kit/picbuf.h"
+#include "engine/palettefile.h"
+#include "engine/plainfrontend.h"
+#include "engine/runcontext.h"
 #include "platform/filenames.h"
-#include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "settings/batchsettings.h"
 #include "settings/choices.h"
@@ -59,14 +50,27 @@ void checkRootName(const QString &root)
         throw Refusal{QStringLiteral("--root ") + root + QStringLiteral(" contains invalid characters.")};
 }
 
-void chooseColourCount(const QString &colours)
+// The window's start-up values (its defaults for every choice); the command line changes them.
+void setStartUpValues()
 {
-    QComboBox &box = *engine::panelControls().RenderColors;
-    const int entry = box.findText(colours);
-    if (entry >= 0)
-        box.setCurrentIndex(entry);
-    else
-        box.setEditText(colours);
+    settings::BatchSettings &s = settings::batchSettings();
+    s.RenderMode = settings::kRenderToColourCount;
+    s.ShowImages = false; // nothing shows the preview
+    s.NamingMode = 0;
+    s.StartNumber = 0;
+    s.RootName = QStringLiteral("VRN");
+    s.SaveExt = QStringLiteral(".BMP");
+    s.JpegQuality = settings::kDefaultJpegQuality;
+    s.FormatCode = settings::kFormatBmp;
+    s.Compress = 1;
+    settings::SetCompression();
+    s.ColorCount = settings::kDefaultColourCount;
+    s.Dither = 1;
+    s.SourcePath = platform::processFolder();
+    s.DestPath = s.SourcePath;
+    s.SerialText = QStringLiteral("0000");
+    s.KeepLog = false;
+    s.AbortRequested = false;
 }
 
 void applyChoices(const BatchOptions &options, qsizetype firstPicture)
@@ -76,11 +80,8 @@ void applyChoices(const BatchOptions &options, qsizetype firstPicture)
         throw Refusal{QStringLiteral("--start ") + QString::number(options.start) +
                       QStringLiteral(" leaves this shard's first serial number past 2147483647")};
     settings::BatchSettings &s = settings::batchSettings();
-    const engine::PanelControls &controls = engine::panelControls();
     s.RenderMode = options.renderMode;
-    chooseColourCount(options.colours);
     s.Dither = options.dither ? 1 : 0;
-    controls.SavFormat->setCurrentIndex(controls.SavFormat->findText(options.format));
     s.Compress = options.compress ? 1 : 0;
     s.JpegQuality = std::int16_t(std::max(options.quality, kMinimumJpegQuality));
     s.NamingMode = options.serial ? 1 : 0;
@@ -91,17 +92,10 @@ void applyChoices(const BatchOptions &options, qsizetype firstPicture)
     s.DestPath = platform::joinPath(absolutePath(options.dest), {});
 }
 
-void loadPalette(const QString &path)
+void loadPalette(kit::PictureBuffer &scratch, const QString &path)
 {
-    kit::PicBuf &scratch = *engine::panelControls().ScratchFrame;
-    try {
-        scratch.setImage(kit::imkLoad(platform::systemPath(absolutePath(path)), 0, 0));
-    } catch (const kit::KitError &error) {
-        throw Refusal{QStringLiteral("--palette ") + path + QStringLiteral(": ") +
-                      QString::fromStdString(error.what())};
-    }
-    if (scratch.bitsPerPixel() >= 24)
-        throw Refusal{QStringLiteral("--palette ") + path + QStringLiteral(": Not a valid palette file!")};
+    if (const QString reason = engine::loadPaletteFile(scratch, absolutePath(path)); !reason.isEmpty())
+        throw Refusal{QStringLiteral("--palette ") + path + QStringLiteral(": ") + reason};
     settings::batchSettings().PaletteChosen = true;
 }
 
@@ -111,14 +105,11 @@ void pickSources(const QStringList &all, const QStringList &slice)
     settings::BatchSettings &s = settings::batchSettings();
     s.SourceFiles = slice;
     s.FileCount = std::int32_t(slice.size());
-    for (const QString &picture : slice)
-        engine::panelControls().List1->addItem(
-            platform::shownText(platform::splitAtLastSeparator(picture).name));
     s.SourcePath = platform::splitAtLastSeparator(all.last()).folder;
 }
 
 // The log may be none of the run's pictures, its palette included.
-void startLog(const QString &path, const QStringList &runPictures)
+void startLog(engine::SessionLog &log, const QString &path, const QStringList &runPictures)
 {
     settings::BatchSettings &s = settings::batchSettings();
     s.LogFile = absolutePath(path);
@@ -126,35 +117,24 @@ void startLog(const QString &path, const QStringList &runPictures)
     s.LogPath = parts.folder;
     s.LogName = parts.name;
     QString reason;
-    if (!engine::createSessionLog(s.LogFile, &reason, runPictures) || !engine::writeLogHeader(&reason))
+    if (!log.create(s.LogFile, &reason, runPictures) || !engine::writeLogHeader(log, &reason))
         throw Refusal{QStringLiteral("--log ") + path + QStringLiteral(": ") + reason};
     s.KeepLog = true;
 }
 
-/// Hooks the run's status lines and message boxes to the streams for as long as it lives.
-class RunOutput {
-public:
-    RunOutput(StatusPrinter &printer, std::FILE *err)
-        : m_previousObserver(
-              engine::setStatusObserver([&printer](const QString &line) { printer.print(line); }))
-        , m_previousBoxes(platform::setMessageBoxHandler([err](const platform::MessageRecord &box) {
-            std::fprintf(err, "orvell-batch: %s %s\n", qUtf8Printable(box.title), qUtf8Printable(box.text));
-        }))
-    {}
-    ~RunOutput()
-    {
-        engine::setStatusObserver(std::move(m_previousObserver));
-        platform::setMessageBoxHandler(std::move(m_previousBoxes));
-        engine::setProtectedSources({});
-        engine::CloseLog();
-    }
-    RunOutput(const RunOutput &) = delete;
-    RunOutput &operator=(const RunOutput &) = delete;
-
-private:
-    engine::StatusObserver m_previousObserver;
-    platform::MessageBoxHandler m_previousBoxes;
-};
+// The command's front end: the options' choices, the status lines to the printer and a message
+// box to the error stream.
+void showThrough(engine::PlainFrontEnd &frontEnd, const BatchOptions &options, qsizetype pictures,
+                 StatusPrinter &printer, std::FILE *err)
+{
+    frontEnd.pictures = int(pictures);
+    frontEnd.format = engine::PlainFrontEnd::entryOf(settings::batchFormatEntries(), options.format);
+    frontEnd.colours = engine::PlainFrontEnd::entryOf(settings::renderColorsEntries(), options.colours);
+    frontEnd.onReport = [&printer](const QString &line) { printer.print(line); };
+    frontEnd.onMessage = [err](const platform::MessageRecord &box) {
+        std::fprintf(err, "orvell-batch: %s %s\n", qUtf8Printable(box.title), qUtf8Printable(box.text));
+    };
+}
 
 int render(const BatchOptions &options, std::FILE *out, std::FILE *err)
 {
@@ -165,20 +145,24 @@ int render(const BatchOptions &options, std::FILE *out, std::FILE *err)
     const Slice slice = sliceOf(pictures.size(), options.shard);
     const QStringList mine = pictures.mid(slice.begin, slice.end - slice.begin);
 
-    const HeadlessPanel panel;
+    setStartUpValues();
     applyChoices(options, slice.begin);
+    engine::PlainFrontEnd frontEnd;
+    engine::RunContext run(frontEnd);
     if (options.renderMode == settings::kRenderToPalette)
-        loadPalette(options.palette);
+        loadPalette(run.scratch, options.palette);
     pickSources(pictures, mine);
     StatusPrinter printer(out, err, options.pictures.mid(slice.begin, slice.end - slice.begin),
                           options.quiet);
-    const RunOutput output(printer, err);
+    showThrough(frontEnd, options, mine.size(), printer, err);
     if (!options.inPlace)
-        engine::setProtectedSources(pictures);
+        run.sources.setProtected(pictures);
     if (!options.log.isEmpty())
-        startLog(options.log, options.palette.isEmpty() ? pictures : pictures + QStringList{options.palette});
+        startLog(run.log, options.log,
+                 options.palette.isEmpty() ? pictures : pictures + QStringList{options.palette});
     if (!mine.isEmpty())
-        engine::BatchRun();
+        engine::BatchRun(run);
+    engine::CloseLog(run);
     printer.finish();
     return printer.errorLines() > 0 ? kRunHadErrors : kRunClean;
 }

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QStringList>
 
 #include "cli/batchoptions.h"
@@ -34,13 +34,12 @@ QString makeDestination(const orvell::cli::BatchOptions &options)
 
 } // namespace
 
-// Runs the batch engine without windows: the controls it reads are built but never shown.
+// Runs the batch engine without windows, through a front end of plain values and streams.
 int main(int argc, char **argv)
 {
     // A reader that leaves early (`| head -1`) must not end the run: the pictures are still stored.
     std::signal(SIGPIPE, SIG_IGN);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     // Taken as the bytes the system gave (after Qt's own options), so that a picture whose name
     // is not UTF-8 can still be opened.
     QStringList arguments;

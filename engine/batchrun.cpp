@@ -1,23 +1,16 @@
 #include "batchrun.h"
 
-#include <memory>
-
-#include <QLineEdit>
-#include <QListWidget>
+#include <functional>
 
 #include "engine/errorpolicy.h"
-#include "engine/events.h"
-#include "engine/panelcontrols.h"
+#include "engine/picturesteps.h"
 #include "engine/processcolors.h"
 #include "engine/reportstatus.h"
-#include "engine/runcontrol.h"
+#include "engine/runcontext.h"
 #include "engine/runframe.h"
+#include "engine/runfrontend.h"
 #include "engine/saveimage.h"
-#include "kit/imk.h"
-#include "kit/picbuf.h"
 #include "platform/datetime.h"
-#include "platform/filenames.h"
-#include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "settings/batchsettings.h"
 #include "settings/choices.h"
@@ -26,155 +19,122 @@ namespace orvell::engine {
 
 namespace {
 
-kit::PicBuf &pictureFrame()
-{
-    return *panelControls().PictureFrame;
-}
-
-void reportPictureCount()
+void reportPictureCount(RunContext &run)
 {
     const settings::BatchSettings &s = settings::batchSettings();
     const QString count = QString::number(s.FileCount);
     if (s.RenderMode == settings::kRenderNone) {
-        report(QStringLiteral("NOP Process selected"));
-        report(count + QStringLiteral(" to Store"));
+        report(run, QStringLiteral("NOP Process selected"));
+        report(run, count + QStringLiteral(" to Store"));
     } else {
-        report(count + QStringLiteral(" pictures to process."));
+        report(run, count + QStringLiteral(" pictures to process."));
     }
 }
 
 // True when the user has asked to stop: reports it, closes the window and clears the request.
-bool abortChecked(AbortWindow &abortWindow)
+bool abortChecked(RunContext &run, AbortWindow &abortWindow)
 {
     settings::BatchSettings &s = settings::batchSettings();
     if (!s.AbortRequested)
         return false;
-    report(QStringLiteral("Process Aborted: ") + platform::nowText());
+    report(run, QStringLiteral("Process Aborted: ") + platform::nowText());
     abortWindow.close();
     s.AbortRequested = false;
     return true;
 }
 
-void loadPicture(const QString &path)
+bool yieldThenCheckAbort(RunContext &run, AbortWindow &abortWindow)
 {
-    // Emptied first, so a failed load never leaves an earlier picture to be saved in its name.
-    pictureFrame().setPasteMode(0);
-    pictureFrame().setImage(0);
-    pictureFrame().setImage(kit::imkLoad(platform::systemPath(path), 0, 0));
-}
-
-void showPictureInfo()
-{
-    settings::BatchSettings &s = settings::batchSettings();
-    s.PicWidth = pictureFrame().imageWidth();
-    s.PicHeight = pictureFrame().imageHeight();
-    report(s.FileName + QStringLiteral(" Loaded."));
-    panelControls().PicInfo->setText(platform::shownText(s.FileName) + QStringLiteral(": ") +
-                                     QString::number(s.PicWidth) + QStringLiteral(" x ") +
-                                     QString::number(s.PicHeight));
-}
-
-enum class PictureEnd { Done, Aborted };
-
-bool yieldThenCheckAbort(AbortWindow &abortWindow)
-{
-    letEventsThrough();
-    return abortChecked(abortWindow);
-}
-
-void emptyPictureFrame()
-{
-    pictureFrame().setPasteMode(0);
-    pictureFrame().setImage(0);
+    letEventsThrough(run);
+    return abortChecked(run, abortWindow);
 }
 
 // One picture's steps from the blank line to emptying the buffer, under the run's error policy.
 // Any failure ends the picture: one that could not be loaded or processed is never stored.
-PictureEnd renderPicture(const QString &path, AbortWindow &abortWindow)
+PictureEnd renderPicture(RunContext &run, const QString &path, AbortWindow &abortWindow)
 {
     settings::BatchSettings &s = settings::batchSettings();
     const QString haltText = QStringLiteral("ERROR LOADING: ") + s.FileName;
     const auto step = [&](const std::function<void()> &work) {
-        return underRunPolicy(work, panelControls().LoadErrorTrap, haltText) == StepOutcome::Continue;
+        return underRunPolicy(run, work, run.frontEnd.haltOnLoadError(), haltText) == StepOutcome::Continue;
     };
 
     const std::function<void()> loadSteps[] = {
-        [] { report(QStringLiteral("\r")); },
-        [&] { report(QStringLiteral("Loading ") + s.FileName); },
-        [&] { loadPicture(path); },
+        [&] { report(run, QStringLiteral("\r")); },
+        [&] { report(run, QStringLiteral("Loading ") + s.FileName); },
+        [&] { loadPicture(run, path); },
+        [&] { redrawIfShown(run); },
         [&] {
-            if (s.ShowImages)
-                pictureFrame().redraw();
+            notePictureSize(run);
+            showPictureInfo(run);
         },
-        showPictureInfo,
     };
     for (const auto &work : loadSteps)
         if (!step(work))
             return PictureEnd::Done;
 
-    if (yieldThenCheckAbort(abortWindow))
+    if (yieldThenCheckAbort(run, abortWindow))
         return PictureEnd::Aborted;
-    if (s.RenderMode != settings::kRenderNone && !step(ProcessColors)) {
-        emptyPictureFrame();
+    if (s.RenderMode != settings::kRenderNone && !step([&] { ProcessColors(run); })) {
+        emptyBuffer(run, run.picture);
         return PictureEnd::Done;
     }
-    if (yieldThenCheckAbort(abortWindow))
+    if (yieldThenCheckAbort(run, abortWindow))
         return PictureEnd::Aborted;
-    if (step(SaveImage))
-        emptyPictureFrame();
+    if (step([&] { SaveImage(run); }))
+        emptyBuffer(run, run.picture);
     return PictureEnd::Done;
 }
 
-void runPictures(AbortWindow &abortWindow)
+void runPictures(RunContext &run, AbortWindow &abortWindow)
 {
     settings::BatchSettings &s = settings::batchSettings();
     const QStringList sources = s.SourceFiles;
+    run.sources.startRun(sources);
     for (qsizetype i = 0; i < sources.size(); ++i) {
         abortWindow.repaint();
-        if (abortChecked(abortWindow))
+        if (abortChecked(run, abortWindow))
             return;
         s.SerialText = serialText(qint64(i) + s.StartNumber);
-        panelControls().StatusBox->setText(QStringLiteral("Decomposing Path\\filename..."));
+        run.frontEnd.showStatus(QStringLiteral("Decomposing Path\\filename..."));
         const platform::SplitPath parts = platform::splitAtLastSeparator(sources[i]);
         s.FileName = parts.name;
         s.SourcePath = parts.folder;
-        setPendingSources(sources.mid(i + 1));
-        if (renderPicture(parts.folder + parts.name, abortWindow) == PictureEnd::Aborted)
+        run.sources.setTurn(i);
+        if (renderPicture(run, parts.folder + parts.name, abortWindow) == PictureEnd::Aborted)
             return;
     }
 }
 
-void finishRun(AbortWindow &abortWindow)
+void finishRun(RunContext &run, AbortWindow &abortWindow)
 {
-    setPendingSources({});
-    forgetStoredFiles();
+    run.sources.endRun();
     if (abortWindow.isOpen()) {
         abortWindow.close();
-        repaintMainWindow();
+        run.frontEnd.repaintWindow();
     }
-    report(QStringLiteral("Processing completed: ") + platform::nowText());
-    panelControls().PicInfo->clear();
-    report(QStringLiteral("Ready..."));
+    report(run, QStringLiteral("Processing completed: ") + platform::nowText());
+    run.frontEnd.showPictureInfo({});
+    report(run, QStringLiteral("Ready..."));
 }
 
 } // namespace
 
-void BatchRun()
+void BatchRun(RunContext &run)
 {
     settings::BatchSettings &s = settings::batchSettings();
-    const RunInProgress running;
-    const BusyPointer busy;
-    if (panelControls().List1->count() < 1) {
-        platform::showMessageBox(QStringLiteral("No Files Selected!"), platform::MessageIcon::Exclamation,
+    const RunInProgress running(run.control);
+    const BusyPointer busy(run.frontEnd);
+    if (run.frontEnd.listedPictureCount() < 1) {
+        run.frontEnd.showMessage(QStringLiteral("No Files Selected!"), platform::MessageIcon::Exclamation,
                                  QStringLiteral("Render Halted:"));
         return;
     }
-    s.FileCount = panelControls().List1->count();
-    forgetStoredFiles();
-    reportPictureCount();
-    AbortWindow abortWindow;
-    runPictures(abortWindow);
-    finishRun(abortWindow);
+    s.FileCount = run.frontEnd.listedPictureCount();
+    reportPictureCount(run);
+    AbortWindow abortWindow(run.frontEnd);
+    runPictures(run, abortWindow);
+    finishRun(run, abortWindow);
 }
 
 } // namespace orvell::engine

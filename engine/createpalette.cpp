@@ -2,22 +2,16 @@
 
 #include <functional>
 
-#include <QLineEdit>
-#include <QListWidget>
-
 #include "engine/errorpolicy.h"
-#include "engine/events.h"
-#include "engine/panelcontrols.h"
-#include "engine/pickers.h"
+#include "engine/picturesteps.h"
 #include "engine/reportstatus.h"
-#include "engine/runcontrol.h"
+#include "engine/runcontext.h"
 #include "engine/runframe.h"
+#include "engine/runfrontend.h"
 #include "engine/tiling.h"
 #include "kit/imk.h"
-#include "kit/picbuf.h"
 #include "platform/datetime.h"
 #include "platform/filenames.h"
-#include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "settings/batchsettings.h"
 
@@ -30,20 +24,10 @@ constexpr int kStretchMode = 3;
 constexpr int kStretchFlag = 1;
 constexpr int kCornerSize = 4;
 
-kit::PicBuf &pictureFrame()
-{
-    return *panelControls().PictureFrame;
-}
-
-kit::PicBuf &scratchFrame()
-{
-    return *panelControls().ScratchFrame;
-}
-
 // Runs a step under the run's policy; the halt box names the picture last loaded.
-StepOutcome step(const std::function<void()> &work)
+StepOutcome step(RunContext &run, const std::function<void()> &work)
 {
-    return underRunPolicy(work, panelControls().LoadErrorTrap,
+    return underRunPolicy(run, work, run.frontEnd.haltOnLoadError(),
                           QStringLiteral("ERROR LOADING: ") + settings::batchSettings().FileName);
 }
 
@@ -56,106 +40,81 @@ QString paletteFilePath()
     return path;
 }
 
-void halt(const QString &reported, const QString &boxText)
+void halt(RunContext &run, const QString &reported, const QString &boxText)
 {
-    report(reported);
-    platform::showMessageBox(boxText, platform::MessageIcon::Exclamation, QStringLiteral("Process Halted:"));
-    repaintMainWindow();
+    report(run, reported);
+    run.frontEnd.showMessage(boxText, platform::MessageIcon::Exclamation, QStringLiteral("Process Halted:"));
+    run.frontEnd.repaintWindow();
 }
 
 // Reports the counts and the grid and makes the white canvas in ScratchFrame.
-void prepareCanvas()
+void prepareCanvas(RunContext &run)
 {
     settings::BatchSettings &s = settings::batchSettings();
-    report(QStringLiteral("Number of pics to analyze: ") + QString::number(s.FileCount));
-    report(QStringLiteral("Number of colors in palette: ") + QString::number(s.PaletteColors));
+    report(run, QStringLiteral("Number of pics to analyze: ") + QString::number(s.FileCount));
+    report(run, QStringLiteral("Number of colors in palette: ") + QString::number(s.PaletteColors));
     const TileGeometry grid = tileGeometry(s.FileCount);
     s.TilesAcross = std::int16_t(grid.tilesAcross);
     s.TilesDown = std::int16_t(grid.tilesDown);
-    report(QStringLiteral("Tiling %1 wide by %2 high.").arg(s.TilesAcross).arg(s.TilesDown));
+    report(run, QStringLiteral("Tiling %1 wide by %2 high.").arg(s.TilesAcross).arg(s.TilesDown));
     s.TileWidth = std::int16_t(grid.tileWidth);
     s.TileHeight = std::int16_t(grid.tileHeight);
-    report(QStringLiteral("Tiles are %1 wide by %2 high.").arg(s.TileWidth).arg(s.TileHeight));
-    scratchFrame().setPasteMode(0);
-    scratchFrame().setImage(kit::imkInit(24, kCanvasWidth, kCanvasHeight, kWhite));
+    report(run, QStringLiteral("Tiles are %1 wide by %2 high.").arg(s.TileWidth).arg(s.TileHeight));
+    run.scratch.setPasteMode(0);
+    run.scratch.setImage(kit::imkInit(24, kCanvasWidth, kCanvasHeight, kWhite));
     s.TileX = 0;
     s.TileY = 0;
-    scratchFrame().setRegionW(s.TileWidth);
-    scratchFrame().setRegionH(s.TileHeight);
-    report(QStringLiteral("Buffer Prepared."));
+    run.scratch.setRegionW(s.TileWidth);
+    run.scratch.setRegionH(s.TileHeight);
+    report(run, QStringLiteral("Buffer Prepared."));
 }
 
-void loadPicture(const QString &path)
+void pasteIntoTile(RunContext &run)
 {
-    // Emptied first, so a picture that cannot be read leaves its tile white.
-    pictureFrame().setPasteMode(0);
-    pictureFrame().setImage(0);
-    pictureFrame().setImage(kit::imkLoad(platform::systemPath(path), 0, 0));
+    run.scratch.setPasteFlag(kStretchFlag);
+    run.scratch.setPasteMode(kStretchMode);
+    run.scratch.setRegion(run.picture.image());
 }
 
-void showPictureInfo()
-{
-    const settings::BatchSettings &s = settings::batchSettings();
-    report(s.FileName + QStringLiteral(" Loaded."));
-    panelControls().PicInfo->setText(platform::shownText(s.FileName) + QStringLiteral(": ") +
-                                     QString::number(s.PicWidth) + QStringLiteral(" x ") +
-                                     QString::number(s.PicHeight));
-}
-
-void pasteIntoTile()
-{
-    scratchFrame().setPasteFlag(kStretchFlag);
-    scratchFrame().setPasteMode(kStretchMode);
-    scratchFrame().setRegion(pictureFrame().image());
-}
-
-void advanceTile()
+void advanceTile(RunContext &run)
 {
     settings::BatchSettings &s = settings::batchSettings();
     s.TileX = std::int16_t(s.TileX + s.TileWidth);
     if (s.TileX > kCanvasWidth - s.TileWidth) {
-        report(QStringLiteral("Row Done."));
+        report(run, QStringLiteral("Row Done."));
         s.TileX = 0;
         s.TileY = std::int16_t(s.TileY + s.TileHeight);
     }
 }
 
-enum class PictureEnd { Done, Aborted };
-
 // One picture from its load to its release, under the run's policy.
-PictureEnd tilePicture(const QString &path, AbortWindow &abortWindow)
+PictureEnd tilePicture(RunContext &run, const QString &path, AbortWindow &abortWindow)
 {
     settings::BatchSettings &s = settings::batchSettings();
-    const StepOutcome loaded = step([&] {
-        report(QStringLiteral("Loading ") + s.FileName);
-        loadPicture(path);
+    const StepOutcome loaded = step(run, [&] {
+        report(run, QStringLiteral("Loading ") + s.FileName);
+        loadPicture(run, path);
     });
     if (loaded == StepOutcome::SkipPicture)
         return PictureEnd::Done;
     if (loaded == StepOutcome::KitFailure) {
         // A picture that cannot be read ends here, its tile left white.
-        step(advanceTile);
+        step(run, [&] { advanceTile(run); });
         return PictureEnd::Done;
     }
     const std::function<void()> steps[] = {
+        [&] { redrawIfShown(run); },
+        [&] { notePictureSize(run); },
+        [&] { letEventsThrough(run); },
+        [&] { showPictureInfo(run); },
         [&] {
-            if (s.ShowImages)
-                pictureFrame().redraw();
-        },
-        [&] {
-            s.PicWidth = pictureFrame().imageWidth();
-            s.PicHeight = pictureFrame().imageHeight();
-        },
-        letEventsThrough,
-        showPictureInfo,
-        [&] {
-            scratchFrame().setRegionX(s.TileX);
-            scratchFrame().setRegionY(s.TileY);
-            report(QStringLiteral("Tile Position = %1, %2").arg(s.TileX).arg(s.TileY));
+            run.scratch.setRegionX(s.TileX);
+            run.scratch.setRegionY(s.TileY);
+            report(run, QStringLiteral("Tile Position = %1, %2").arg(s.TileX).arg(s.TileY));
         },
     };
     for (const auto &work : steps)
-        if (step(work) == StepOutcome::SkipPicture)
+        if (step(run, work) == StepOutcome::SkipPicture)
             return PictureEnd::Done;
     if (s.AbortRequested) {
         abortWindow.close();
@@ -163,24 +122,21 @@ PictureEnd tilePicture(const QString &path, AbortWindow &abortWindow)
     }
     const std::function<void()> tileSteps[] = {
         // Reported only once the paste succeeded; a paste that fails still takes its tile.
-        [] {
-            pasteIntoTile();
-            letEventsThrough();
-            report(QStringLiteral("Picture tiled."));
+        [&] {
+            pasteIntoTile(run);
+            letEventsThrough(run);
+            report(run, QStringLiteral("Picture tiled."));
         },
-        advanceTile,
-        [] {
-            pictureFrame().setPasteMode(0);
-            pictureFrame().setImage(0);
-        },
+        [&] { advanceTile(run); },
+        [&] { emptyBuffer(run, run.picture); },
     };
     for (const auto &work : tileSteps)
-        if (step(work) == StepOutcome::SkipPicture)
+        if (step(run, work) == StepOutcome::SkipPicture)
             return PictureEnd::Done;
     return PictureEnd::Done;
 }
 
-void tileEveryPicture(AbortWindow &abortWindow)
+void tileEveryPicture(RunContext &run, AbortWindow &abortWindow)
 {
     settings::BatchSettings &s = settings::batchSettings();
     const QStringList sources = s.SourceFiles;
@@ -190,128 +146,122 @@ void tileEveryPicture(AbortWindow &abortWindow)
             abortWindow.close();
             return;
         }
-        report(QStringLiteral("\r"));
-        report(QStringLiteral("Decomposing Path\\filename..."));
+        report(run, QStringLiteral("\r"));
+        report(run, QStringLiteral("Decomposing Path\\filename..."));
         const platform::SplitPath parts = platform::splitAtLastSeparator(source);
         s.FileName = parts.name;
         s.SourcePath = parts.folder;
-        if (tilePicture(parts.folder + parts.name, abortWindow) == PictureEnd::Aborted)
+        if (tilePicture(run, parts.folder + parts.name, abortWindow) == PictureEnd::Aborted)
             return;
     }
 }
 
 // The palette buffer is emptied too, so a palette loaded for "To Palette" has to be loaded again.
-void emptyBothBuffers()
+void emptyBothBuffers(RunContext &run)
 {
-    scratchFrame().setPasteMode(0);
-    pictureFrame().setPasteMode(0);
-    scratchFrame().setImage(0);
-    pictureFrame().setImage(0);
+    emptyBuffer(run, run.scratch);
+    emptyBuffer(run, run.picture);
     settings::batchSettings().PaletteChosen = false;
 }
 
-void endAborted(AbortWindow &abortWindow)
+void endAborted(RunContext &run, AbortWindow &abortWindow)
 {
-    emptyBothBuffers();
-    panelControls().PicInfo->clear();
-    report(QStringLiteral("Palette Render aborted: ") + platform::nowText());
-    report(QStringLiteral("Ready..."));
+    emptyBothBuffers(run);
+    run.frontEnd.showPictureInfo({});
+    report(run, QStringLiteral("Palette Render aborted: ") + platform::nowText());
+    report(run, QStringLiteral("Ready..."));
     abortWindow.close();
-}
-
-void redrawIfShown()
-{
-    if (settings::batchSettings().ShowImages)
-        pictureFrame().redraw();
 }
 
 // Reduces the canvas and stores its corner; any failure ends these steps, so no palette file is
 // stored from a canvas that was not reduced.
-void renderAndStorePalette(const QString &palettePath)
+void renderAndStorePalette(RunContext &run, const QString &palettePath)
 {
     settings::BatchSettings &s = settings::batchSettings();
+    kit::PictureBuffer &picture = run.picture;
     const std::function<void()> steps[] = {
-        [] {
-            report(QStringLiteral("Done Loading"));
-            report(QStringLiteral("Compositing..."));
-        },
-        [] {
-            pictureFrame().setImage(scratchFrame().image());
-            redrawIfShown();
-        },
-        [] { report(QStringLiteral("Analyzing Color Content...")); },
         [&] {
-            pictureFrame().setImage(kit::imkReduceColors(pictureFrame().image(), s.PaletteColors, 1, 1, 1));
-            redrawIfShown();
+            report(run, QStringLiteral("Done Loading"));
+            report(run, QStringLiteral("Compositing..."));
         },
-        [] { report(QStringLiteral("Palette Rendered.")); },
         [&] {
-            pictureFrame().setRegionX(0);
-            pictureFrame().setRegionY(0);
-            pictureFrame().setRegionW(kCornerSize);
-            pictureFrame().setRegionH(kCornerSize);
-            const kit::PictureRef corner(pictureFrame().region());
+            picture.setImage(run.scratch.image());
+            redrawIfShown(run);
+        },
+        [&] { report(run, QStringLiteral("Analyzing Color Content...")); },
+        [&] {
+            picture.setImage(kit::imkReduceColors(picture.image(), s.PaletteColors, 1, 1, 1));
+            redrawIfShown(run);
+        },
+        [&] { report(run, QStringLiteral("Palette Rendered.")); },
+        [&] {
+            picture.setRegionX(0);
+            picture.setRegionY(0);
+            picture.setRegionW(kCornerSize);
+            picture.setRegionH(kCornerSize);
+            const kit::PictureRef corner(picture.region());
             kit::imkStore(platform::systemPath(palettePath), corner.handle(), s.PaletteFormat, 0);
-            report(QStringLiteral("Palette Saved."));
+            report(run, QStringLiteral("Palette Saved."));
         },
     };
     for (const auto &work : steps)
-        if (step(work) != StepOutcome::Continue)
+        if (step(run, work) != StepOutcome::Continue)
             return;
 }
 
-void endCompleted(AbortWindow &abortWindow)
+void endCompleted(RunContext &run, AbortWindow &abortWindow)
 {
-    emptyBothBuffers();
+    emptyBothBuffers(run);
     abortWindow.close();
-    repaintMainWindow();
-    panelControls().PicInfo->clear();
-    report(QStringLiteral("Palette Render completed: ") + platform::nowText());
-    report(QStringLiteral("Ready..."));
+    run.frontEnd.repaintWindow();
+    run.frontEnd.showPictureInfo({});
+    report(run, QStringLiteral("Palette Render completed: ") + platform::nowText());
+    report(run, QStringLiteral("Ready..."));
 }
 
 } // namespace
 
-void CreatePalette()
+void CreatePalette(RunContext &run)
 {
     settings::BatchSettings &s = settings::batchSettings();
-    const RunInProgress running;
-    const bool named = PickPaletteSaveName();
-    repaintMainWindow();
+    const RunInProgress running(run.control);
+    const bool named = run.frontEnd.askPaletteSaveName();
+    run.frontEnd.repaintWindow();
     if (!named) {
-        report(QStringLiteral("Palette creation canceled."));
-        report(QStringLiteral("Ready..."));
+        report(run, QStringLiteral("Palette creation canceled."));
+        report(run, QStringLiteral("Ready..."));
         return;
     }
-    report(QStringLiteral("\r"));
-    report(QStringLiteral("Palette Creation Process Started: ") + platform::nowText());
+    report(run, QStringLiteral("\r"));
+    report(run, QStringLiteral("Palette Creation Process Started: ") + platform::nowText());
     const QString palettePath = paletteFilePath();
-    report(QStringLiteral("Creating Palette: ") + palettePath);
+    report(run, QStringLiteral("Creating Palette: ") + palettePath);
 
-    const BusyPointer busy;
-    if (panelControls().List1->count() < 1) {
-        halt(QStringLiteral("No Files Selected! "), QStringLiteral("No Files Selected!"));
+    const BusyPointer busy(run.frontEnd);
+    if (run.frontEnd.listedPictureCount() < 1) {
+        halt(run, QStringLiteral("No Files Selected! "), QStringLiteral("No Files Selected!"));
         return;
     }
-    s.FileCount = panelControls().List1->count();
+    s.FileCount = run.frontEnd.listedPictureCount();
     if (s.FileCount > kMostPalettePictures) {
-        halt(QStringLiteral("Too many pics selected!"), QStringLiteral("Sorry, only 100 source files, Max."));
+        halt(run, QStringLiteral("Too many pics selected!"),
+             QStringLiteral("Sorry, only 100 source files, Max."));
         return;
     }
-    if (step(prepareCanvas) == StepOutcome::SkipPicture) {
-        emptyBothBuffers();
-        report(QStringLiteral("Ready..."));
+    if (step(run, [&] { prepareCanvas(run); }) == StepOutcome::SkipPicture) {
+        emptyBothBuffers(run);
+        report(run, QStringLiteral("Ready..."));
         return;
     }
 
-    AbortWindow abortWindow;
-    tileEveryPicture(abortWindow);
+    AbortWindow abortWindow(run.frontEnd);
+    tileEveryPicture(run, abortWindow);
     if (s.AbortRequested) {
-        endAborted(abortWindow);
+        endAborted(run, abortWindow);
         return;
     }
-    renderAndStorePalette(palettePath);
-    endCompleted(abortWindow);
+    renderAndStorePalette(run, palettePath);
+    endCompleted(run, abortWindow);
 }
 
 } // namespace orvell::engine

@@ -3,40 +3,39 @@
 #include <exception>
 #include <new>
 
-#include <QCheckBox>
-
 #include "engine/reportstatus.h"
+#include "engine/runcontext.h"
 #include "engine/runfailure.h"
-#include "engine/runframe.h"
+#include "engine/runfrontend.h"
 #include "kit/kiterror.h"
-#include "platform/messagebox.h"
 
 namespace orvell::engine {
 
-void haltIfChecked(QCheckBox *haltCheck, const QString &text)
+void haltIfChecked(RunContext &run, bool halt, const QString &text)
 {
-    if (!haltCheck || !haltCheck->isChecked())
+    if (!halt)
         return;
-    platform::showMessageBox(text, platform::MessageIcon::Exclamation, QStringLiteral("FILE I/O ERROR:"));
-    repaintMainWindow();
+    run.frontEnd.showMessage(text, platform::MessageIcon::Exclamation, QStringLiteral("FILE I/O ERROR:"));
+    run.frontEnd.repaintWindow();
 }
 
-StepOutcome underRunPolicy(const std::function<void()> &step, QCheckBox *haltCheck, const QString &haltText)
+StepOutcome underRunPolicy(RunContext &run, const std::function<void()> &step, bool halt,
+                           const QString &haltText)
 {
     try {
         step();
     } catch (const kit::KitError &error) {
-        reportError(QString::fromStdString(error.what()));
-        haltIfChecked(haltCheck, haltText);
+        reportError(run, QString::fromStdString(error.what()));
+        haltIfChecked(run, halt, haltText);
         return StepOutcome::KitFailure;
     } catch (const RunFailure &failure) {
-        reportError(failure.text());
+        reportError(run, failure.text());
         return StepOutcome::SkipPicture;
     } catch (const std::bad_alloc &) {
-        reportError(QStringLiteral("Out of memory"));
+        reportError(run, QStringLiteral("Out of memory"));
         return StepOutcome::SkipPicture;
     } catch (const std::exception &failure) {
-        reportError(QString::fromLocal8Bit(failure.what()));
+        reportError(run, QString::fromLocal8Bit(failure.what()));
         return StepOutcome::SkipPicture;
     }
     return StepOutcome::Continue;

@@ -4,9 +4,9 @@
 
 #include <QString>
 
-class QCheckBox;
-
 namespace orvell::engine {
+
+struct RunContext;
 
 enum class StepOutcome {
     Continue,    ///< done
@@ -15,10 +15,12 @@ enum class StepOutcome {
 };
 
 /// Runs one step of a picture under the run's error policy. A kit error is reported as
-/// "ERROR: " and its text and, when the halt box is checked, shown as `haltText` in a box.
-StepOutcome underRunPolicy(const std::function<void()> &step, QCheckBox *haltCheck, const QString &haltText);
+/// "ERROR: " and its text and, when `halt` is set (the halt check box is checked), shown as
+/// `haltText` in a box.
+StepOutcome underRunPolicy(RunContext &run, const std::function<void()> &step, bool halt,
+                           const QString &haltText);
 
-/// Shows the "FILE I/O ERROR:" box when the halt check box is checked, then repaints the main window.
-void haltIfChecked(QCheckBox *haltCheck, const QString &text);
+/// Shows the "FILE I/O ERROR:" box when `halt` is set, then repaints the main window.
+void haltIfChecked(RunContext &run, bool halt, const QString &text);
 
 } // namespace orvell::engine

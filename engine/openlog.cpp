@@ -1,14 +1,11 @@
 #include "openlog.h"
 
-#include <QWidget>
-
-#include "engine/panelcontrols.h"
+#include "engine/runcontext.h"
+#include "engine/runfrontend.h"
 #include "engine/sessionlog.h"
 #include "platform/datetime.h"
-#include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "settings/batchsettings.h"
-#include "ui/dialogs/logsave.h"
 
 namespace orvell::engine {
 
@@ -17,22 +14,9 @@ namespace {
 // The one channel the session log is written through while it is open.
 constexpr std::int16_t kLogChannel = 1;
 
-void askForLogFile()
+void reportLogNotCreated(RunContext &run, const QString &reason)
 {
-    const settings::BatchSettings &s = settings::batchSettings();
-    ui::LogSave dialog(panelControls().window);
-    dialog.runModal(s.LogName, QStringLiteral("*.*"), s.LogPath);
-}
-
-void repaintMainWindow()
-{
-    if (QWidget *window = panelControls().window)
-        window->repaint();
-}
-
-void reportLogNotCreated(const QString &reason)
-{
-    platform::showMessageBox(QStringLiteral("Cannot create the log file ") +
+    run.frontEnd.showMessage(QStringLiteral("Cannot create the log file ") +
                                  settings::batchSettings().LogFile + QStringLiteral(": ") + reason +
                                  QStringLiteral(".\rThe run goes on without a log."),
                              platform::MessageIcon::Exclamation, QStringLiteral("LOG ERROR:"));
@@ -40,36 +24,36 @@ void reportLogNotCreated(const QString &reason)
 
 } // namespace
 
-bool writeLogHeader(QString *reason)
+bool writeLogHeader(SessionLog &log, QString *reason)
 {
     const settings::BatchSettings &s = settings::batchSettings();
-    return writeSessionLogLine(QStringLiteral("Batch session started: ") + platform::nowText(), reason) &&
-           writeSessionLogLine(QStringLiteral("Source Path = ") + s.SourcePath, reason) &&
-           writeSessionLogLine(QStringLiteral("Destination Path = ") + s.DestPath, reason);
+    return log.writeLine(QStringLiteral("Batch session started: ") + platform::nowText(), reason) &&
+           log.writeLine(QStringLiteral("Source Path = ") + s.SourcePath, reason) &&
+           log.writeLine(QStringLiteral("Destination Path = ") + s.DestPath, reason);
 }
 
-void OpenLog()
+void OpenLog(RunContext &run)
 {
     settings::BatchSettings &s = settings::batchSettings();
     if (!s.KeepLog)
         return;
     s.LogChannel = kLogChannel;
-    askForLogFile();
-    repaintMainWindow();
+    run.frontEnd.askLogFile();
+    run.frontEnd.repaintWindow();
     s.LogFile = platform::joinPath(s.LogPath, s.LogName);
     // A log whose header cannot be written is as unusable as one never created.
     QString reason;
-    if (!createSessionLog(s.LogFile, &reason, s.SourceFiles) || !writeLogHeader(&reason)) {
-        closeSessionLog();
+    if (!run.log.create(s.LogFile, &reason, s.SourceFiles) || !writeLogHeader(run.log, &reason)) {
+        run.log.close();
         s.LogChannel = 0;
-        reportLogNotCreated(reason);
+        reportLogNotCreated(run, reason);
     }
 }
 
-void CloseLog()
+void CloseLog(RunContext &run)
 {
     // Closed whatever KeepLog says now, so a log never outlives its run.
-    closeSessionLog();
+    run.log.close();
     settings::batchSettings().LogChannel = 0;
 }
 

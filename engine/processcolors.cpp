@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QComboBox>
-
-#include "engine/panelcontrols.h"
+#include "engine/picturesteps.h"
 #include "engine/reportstatus.h"
+#include "engine/runcontext.h"
+#include "engine/runfrontend.h"
 #include "kit/imk.h"
-#include "kit/picbuf.h"
-#include "platform/messagebox.h"
 #include "settings/batchsettings.h"
 #include "settings/choices.h"
 #include "settings/numericvalue.h"
@@ -22,24 +20,6 @@ constexpr int k32kPosition = 9;
 constexpr std::int32_t k32kColours = 32768;
 constexpr std::int32_t kTrueColour = 16777216;
 
-kit::PicBuf &pictureFrame()
-{
-    return *panelControls().PictureFrame;
-}
-
-void redrawIfShown()
-{
-    if (settings::batchSettings().ShowImages)
-        pictureFrame().redraw();
-}
-
-// The list position the box stands at; a text typed over the entry counts as no position.
-int selectedPosition(const QComboBox &box)
-{
-    const int index = box.currentIndex();
-    return index >= 0 && box.itemText(index) == box.currentText() ? index : -1;
-}
-
 // The typed count as a whole number, or 0 when it lies outside 2..256.
 std::int32_t typedColourCount(const QString &text)
 {
@@ -47,65 +27,67 @@ std::int32_t typedColourCount(const QString &text)
     return count >= 2 && count <= 256 ? std::int32_t(count) : 0;
 }
 
-void renderToGrey()
+void renderToGrey(RunContext &run)
 {
-    report(QStringLiteral("Rendering to Greyscale... "));
-    pictureFrame().setImage(kit::imkGrayScale(pictureFrame().image()));
-    redrawIfShown();
+    report(run, QStringLiteral("Rendering to Greyscale... "));
+    run.picture.setImage(kit::imkGrayScale(run.picture.image()));
+    redrawIfShown(run);
 }
 
-void renderToPalette()
+void renderToPalette(RunContext &run)
 {
-    ConvertToTrueColor();
-    report(QStringLiteral("Rendering to your Palette... "));
-    pictureFrame().setImage(kit::imkForcePal(pictureFrame().image(), panelControls().ScratchFrame->paletteHandle()));
-    redrawIfShown();
+    ConvertToTrueColor(run);
+    report(run, QStringLiteral("Rendering to your Palette... "));
+    run.picture.setImage(
+        kit::imkForcePal(run.picture.image(), run.scratch.paletteHandle(), run.paletteSearch));
+    redrawIfShown(run);
 }
 
-void renderToColourCount()
+void renderToColourCount(RunContext &run)
 {
     settings::BatchSettings &s = settings::batchSettings();
-    ConvertToTrueColor();
-    CheckColorCount();
+    ConvertToTrueColor(run);
+    CheckColorCount(run);
     if (s.ColorCount < kTrueColour) {
-        report(QStringLiteral("Rendering to ") + QString::number(s.ColorCount) + QStringLiteral(" colors..."));
-        pictureFrame().setImage(kit::imkReduceColors(pictureFrame().image(), s.ColorCount, 1, s.Dither, 1));
+        report(run, QStringLiteral("Rendering to ") + QString::number(s.ColorCount) +
+                        QStringLiteral(" colors..."));
+        run.picture.setImage(kit::imkReduceColors(run.picture.image(), s.ColorCount, 1, s.Dither, 1));
     }
-    redrawIfShown();
+    redrawIfShown(run);
 }
 
 } // namespace
 
-void ProcessColors()
+void ProcessColors(RunContext &run)
 {
     switch (settings::batchSettings().RenderMode) {
-    case settings::kRenderGrey: renderToGrey(); break;
-    case settings::kRenderToPalette: renderToPalette(); break;
-    case settings::kRenderToColourCount: renderToColourCount(); break;
+    case settings::kRenderGrey: renderToGrey(run); break;
+    case settings::kRenderToPalette: renderToPalette(run); break;
+    case settings::kRenderToColourCount: renderToColourCount(run); break;
     default: break;
     }
 }
 
-void ConvertToTrueColor()
+void ConvertToTrueColor(RunContext &run)
 {
-    if (pictureFrame().bitsPerPixel() >= 24)
+    if (run.picture.bitsPerPixel() >= 24)
         return;
-    report(QStringLiteral("Converting to true color..."));
-    pictureFrame().setImage(kit::imkIncreaseColors(pictureFrame().image(), 24));
-    pictureFrame().redraw();
+    report(run, QStringLiteral("Converting to true color..."));
+    run.picture.setImage(kit::imkIncreaseColors(run.picture.image(), 24));
+    run.frontEnd.showPicture(run.picture);
 }
 
-void CheckColorCount()
+void CheckColorCount(RunContext &run)
 {
     settings::BatchSettings &s = settings::batchSettings();
-    QComboBox &box = *panelControls().RenderColors;
-    const int position = selectedPosition(box);
+    const ListChoice colours = run.frontEnd.colourCount();
+    const int position = colours.position;
     if (position < k32kPosition) {
-        s.ColorCount = typedColourCount(box.currentText());
+        s.ColorCount = typedColourCount(colours.text);
         if (s.ColorCount == 0) {
-            platform::showMessageBox(QStringLiteral("Valid numbers between 2 and 256!"),
+            run.frontEnd.showMessage(QStringLiteral("Valid numbers between 2 and 256!"),
                                      platform::MessageIcon::Exclamation, QStringLiteral("ENTRY ERROR:"));
-            box.setEditText(QString::number(settings::kDefaultColourCount));
+            run.frontEnd.setColourCountText(QString::number(settings::kDefaultColourCount));
             s.ColorCount = settings::kDefaultColourCount;
         }
     } else if (position == k32kPosition) {

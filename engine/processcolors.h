@@ -2,14 +2,16 @@
 
 namespace orvell::engine {
 
+struct RunContext;
+
 /// Applies the chosen colour process (grey, to the loaded palette, to a colour count) to the
 /// picture of PictureFrame. Kit errors are raised to the run.
-void ProcessColors();
+void ProcessColors(RunContext &run);
 
 /// Widens the picture of PictureFrame to 24 bits when it has fewer, and shows it.
-void ConvertToTrueColor();
+void ConvertToTrueColor(RunContext &run);
 
 /// Sets ColorCount from the colour-count box: 2..256, 32768 for "32k", 16777216 for "16M".
-void CheckColorCount();
+void CheckColorCount(RunContext &run);
 
 } // namespace orvell::engine

@@ -1,31 +1,13 @@
 #include "reportstatus.h"
 
-#include <utility>
-
-#include <QLineEdit>
-
-#include "engine/panelcontrols.h"
-#include "engine/sessionlog.h"
+#include "engine/runcontext.h"
+#include "engine/runfrontend.h"
 #include "platform/filenames.h"
 #include "settings/batchsettings.h"
 
 namespace orvell::engine {
 
 namespace {
-
-StatusObserver &statusObserver()
-{
-    static StatusObserver observer;
-    return observer;
-}
-
-void showOnStatusLine(const QString &text)
-{
-    if (QLineEdit *box = panelControls().StatusBox)
-        box->setText(text);
-    if (statusObserver())
-        statusObserver()(text);
-}
 
 // A message is shown on one line, so the names it carries can neither break it nor forge another;
 // only the blank line between pictures is the carriage return it stands for.
@@ -36,36 +18,31 @@ QString shownMessage(const QString &message)
 
 } // namespace
 
-void ReportStatus()
+void ReportStatus(RunContext &run)
 {
     const settings::BatchSettings &s = settings::batchSettings();
     const QString shown = shownMessage(s.StatusText);
-    if (s.KeepLog && sessionLogIsOpen()) {
+    if (s.KeepLog && run.log.isOpen()) {
         QString failure;
         // A log that can no longer be written is given up for the run, said once on the status
         // line; the run itself goes on.
-        if (!writeSessionLogLine(shown, &failure)) {
-            showOnStatusLine(QStringLiteral("ERROR: Log not written: ") + failure);
+        if (!run.log.writeLine(shown, &failure)) {
+            run.frontEnd.showReport(QStringLiteral("ERROR: Log not written: ") + failure);
             return;
         }
     }
-    showOnStatusLine(shown);
+    run.frontEnd.showReport(shown);
 }
 
-void report(const QString &message)
+void report(RunContext &run, const QString &message)
 {
     settings::batchSettings().StatusText = message;
-    ReportStatus();
+    ReportStatus(run);
 }
 
-void reportError(const QString &text)
+void reportError(RunContext &run, const QString &text)
 {
-    report(QStringLiteral("ERROR: ") + text);
-}
-
-StatusObserver setStatusObserver(StatusObserver observer)
-{
-    return std::exchange(statusObserver(), std::move(observer));
+    report(run, QStringLiteral("ERROR: ") + text);
 }
 
 } // namespace orvell::engine

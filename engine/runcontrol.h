@@ -1,35 +1,37 @@
 #pragma once
 
-#include <functional>
-
 namespace orvell::engine {
+
+/// Whether a run is in progress and whether the user asked meanwhile to quit.
+class RunControl {
+public:
+    bool running() const { return m_running; }
+    bool quitRequested() const { return m_quitRequested; }
+    /// The user asks to quit while a run is in progress: the run sees it at its next opening.
+    void requestQuit() { m_quitRequested = true; }
+    void clearQuitRequest() { m_quitRequested = false; }
+
+private:
+    friend class RunInProgress;
+    bool m_running = false;
+    bool m_quitRequested = false;
+};
 
 /// Marks a run in progress for as long as it lives; while one is, the main window takes no input
 /// but "Quit" and no second run starts.
 class RunInProgress {
 public:
-    RunInProgress();
+    explicit RunInProgress(RunControl &control);
     ~RunInProgress();
     RunInProgress(const RunInProgress &) = delete;
     RunInProgress &operator=(const RunInProgress &) = delete;
+
+private:
+    RunControl &m_control;
 };
 
-bool runInProgress();
-
-/// Thrown out of a run's opening to events once the user has asked to quit; the handler that
-/// started the run catches it and leaves the program.
+/// Thrown out of a run's opening to events once the user has asked to quit; whoever started the
+/// run catches it and leaves the program.
 struct QuitRequested {};
-
-/// The user asks to quit: at once when no run is in progress, else at the run's next opening.
-void requestQuit();
-
-bool quitRequested();
-
-/// Leaves the program: the session log is closed, then the exit function runs.
-void exitProgram();
-
-/// Replaces the exit function (tests record the exit instead of ending the process); an empty
-/// function brings back the real one. Returns the function it replaces.
-std::function<void()> setExitFunction(std::function<void()> exit);
 
 } // namespace orvell::engine

@@ -1,25 +1,28 @@
 #include "runframe.h"
 
-#include <QApplication>
-
-#include "engine/panelcontrols.h"
+#include "engine/runcontext.h"
+#include "engine/runfrontend.h"
+#include "settings/batchsettings.h"
 
 namespace orvell::engine {
 
-BusyPointer::BusyPointer()
+BusyPointer::BusyPointer(RunFrontEnd &frontEnd)
+    : m_frontEnd(frontEnd)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_frontEnd.setBusy(true);
 }
 
 BusyPointer::~BusyPointer()
 {
-    QApplication::restoreOverrideCursor();
+    m_frontEnd.setBusy(false);
 }
 
-AbortWindow::AbortWindow()
-    : m_window(new ui::AbortRequest)
+AbortWindow::AbortWindow(RunFrontEnd &frontEnd)
+    : m_frontEnd(frontEnd)
 {
-    m_window->show();
+    // A request that came after the last run's last check is no request of this run.
+    settings::batchSettings().AbortRequested = false;
+    m_frontEnd.openAbortWindow();
 }
 
 AbortWindow::~AbortWindow()
@@ -29,19 +32,23 @@ AbortWindow::~AbortWindow()
 
 void AbortWindow::repaint()
 {
-    if (m_window)
-        m_window->repaint();
+    if (m_open)
+        m_frontEnd.repaintAbortWindow();
 }
 
 void AbortWindow::close()
 {
-    delete m_window.data();
+    if (!m_open)
+        return;
+    m_open = false;
+    m_frontEnd.closeAbortWindow();
 }
 
-void repaintMainWindow()
+void letEventsThrough(RunContext &run)
 {
-    if (QWidget *window = panelControls().window)
-        window->repaint();
+    run.frontEnd.letEventsThrough();
+    if (run.control.quitRequested())
+        throw QuitRequested{};
 }
 
 } // namespace orvell::engine

@@ -20,12 +20,6 @@ namespace orvell::engine {
 
 namespace {
 
-std::unique_ptr<QFile> &openLog()
-{
-    static std::unique_ptr<QFile> log;
-    return log;
-}
-
 void setError(QString *error, const QString &text)
 {
     if (error)
@@ -84,9 +78,13 @@ QString refusalOfLog(int fd, const QByteArray &path, const QStringList &runPictu
 
 } // namespace
 
-bool createSessionLog(const QString &path, QString *error, const QStringList &runPictures)
+SessionLog::SessionLog() = default;
+
+SessionLog::~SessionLog() = default;
+
+bool SessionLog::create(const QString &path, QString *error, const QStringList &runPictures)
 {
-    closeSessionLog();
+    close();
     const QByteArray name = platform::nameBytes(path);
     if (isOtherThanAFile(name)) {
         setError(error, kNotAFile);
@@ -113,44 +111,39 @@ bool createSessionLog(const QString &path, QString *error, const QStringList &ru
         setError(error, log->errorString());
         return false;
     }
-    openLog() = std::move(log);
+    m_file = std::move(log);
     return true;
 }
 
-bool sessionLogIsOpen()
-{
-    return openLog() != nullptr;
-}
-
-bool isSessionLogFile(const QString &path)
+bool SessionLog::isFile(const QString &path) const
 {
     struct stat log {};
-    return openLog() && ::fstat(openLog()->handle(), &log) == 0 && isOneOf(log, {path});
+    return m_file && ::fstat(m_file->handle(), &log) == 0 && isOneOf(log, {path});
 }
 
-bool writeSessionLogLine(const QString &line, QString *error)
+bool SessionLog::writeLine(const QString &line, QString *error)
 {
-    if (!openLog())
+    if (!m_file)
         return false;
     const QByteArray bytes = line.toUtf8() + "\r\n";
-    const qint64 start = openLog()->pos();
-    const qint64 written = openLog()->write(bytes);
+    const qint64 start = m_file->pos();
+    const qint64 written = m_file->write(bytes);
     if (written != bytes.size()) {
         // Qt names the reason only when nothing of a write got through: the rest tells it.
         if (written > 0)
-            openLog()->write(bytes.mid(written));
-        setError(error, openLog()->errorString());
+            m_file->write(bytes.mid(written));
+        setError(error, m_file->errorString());
         // A line cut short by a full disk is taken back, so the log ends with its last whole line.
-        openLog()->resize(start);
-        closeSessionLog();
+        m_file->resize(start);
+        close();
         return false;
     }
     return true;
 }
 
-void closeSessionLog()
+void SessionLog::close()
 {
-    openLog().reset();
+    m_file.reset();
 }
 
 } // namespace orvell::engine

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <utility>
 #include <vector>
@@ -214,26 +213,21 @@ void diffuse(const Picture &in, Picture &out, int limit, int threads, const Quan
 
 } // namespace
 
-namespace {
+PaletteSearch::PaletteSearch() = default;
+PaletteSearch::~PaletteSearch() = default;
 
-// The colour search for the palette, filled for these cells. A batch remapped to one palette asks
-// for the same search picture after picture, so the last one is kept and filled further for the
-// next; what it holds does not depend on the threads that filled it or on the order.
-std::shared_ptr<const NearestColour> filledSearch(const Palette &palette,
-                                                  std::span<const std::uint32_t> cells, int threads)
+const NearestColour &PaletteSearch::filledFor(const Palette &palette, std::span<const std::uint32_t> cells,
+                                              int threads)
 {
-    static std::mutex mutex;
-    static Palette lastPalette;
-    static std::shared_ptr<NearestColour> last;
-    const std::lock_guard lock(mutex);
-    // A search another thread still dithers with is left as it is.
-    if (!last || lastPalette != palette || last.use_count() > 1) {
-        last = std::make_shared<NearestColour>(palette);
-        lastPalette = palette;
+    if (!m_search || m_palette != palette) {
+        m_search = std::make_unique<NearestColour>(palette);
+        m_palette = palette;
     }
-    last->prefill(cells, threads);
-    return last;
+    m_search->prefill(cells, threads);
+    return *m_search;
 }
+
+namespace {
 
 // The cells of the search dithering can reach from the picture's own: a pixel's colour moves by
 // at most the error limit a channel.
@@ -246,6 +240,12 @@ std::vector<std::uint32_t> reachableCells(const Picture &rgb24, int limit, int t
 } // namespace
 
 Picture ditherToPalette(const Picture &rgb24, const Palette &palette, int threads)
+{
+    PaletteSearch search;
+    return ditherToPalette(rgb24, palette, search, threads);
+}
+
+Picture ditherToPalette(const Picture &rgb24, const Palette &palette, PaletteSearch &search, int threads)
 {
     requireTrueColour(rgb24, "dithering");
     Picture out = paletteTarget(rgb24, palette);
@@ -262,10 +262,9 @@ Picture ditherToPalette(const Picture &rgb24, const Palette &palette, int thread
             rgb24, out, limit, 1, [&](Rgb wanted) { return nearest.entryOf(wanted); }, store);
         return out;
     }
-    const std::shared_ptr<const NearestColour> nearest =
-        filledSearch(palette, reachableCells(rgb24, limit, threads), threads);
+    const NearestColour &nearest = search.filledFor(palette, reachableCells(rgb24, limit, threads), threads);
     diffuse(
-        rgb24, out, limit, threads, [&](Rgb wanted) { return nearest->filledEntryOf(wanted); }, store);
+        rgb24, out, limit, threads, [&](Rgb wanted) { return nearest.filledEntryOf(wanted); }, store);
     return out;
 }
 

@@ -1,9 +1,34 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <span>
+
 #include "kit/parallel.h"
 #include "kit/picture.h"
 
 namespace orvell::kit {
+
+class NearestColour;
+
+/// The colour search of the last palette dithered to, owned by a caller that dithers picture
+/// after picture to one palette (a batch run to a palette): each picture fills it further rather
+/// than filling a search of its own. What it holds does not depend on the threads that filled
+/// it or on the order; one dithering at a time may use it.
+class PaletteSearch {
+public:
+    PaletteSearch();
+    ~PaletteSearch();
+    PaletteSearch(const PaletteSearch &) = delete;
+    PaletteSearch &operator=(const PaletteSearch &) = delete;
+
+    /// The search for the palette with these cells filled; a new one when the palette changed.
+    const NearestColour &filledFor(const Palette &palette, std::span<const std::uint32_t> cells, int threads);
+
+private:
+    Palette m_palette;
+    std::unique_ptr<NearestColour> m_search;
+};
 
 /// A 24-bit picture mapped to the palette with Floyd–Steinberg error diffusion.
 ///
@@ -13,6 +38,10 @@ namespace orvell::kit {
 /// Rows are diffused left to right, one after another, or on up to `threads` threads a row apart
 /// with each row following the one above a few pixels behind; the result is the same for any number.
 [[nodiscard]] Picture ditherToPalette(const Picture &rgb24, const Palette &palette,
+                                      int threads = defaultThreadCount());
+
+/// ditherToPalette with the caller's search, kept for the next picture.
+[[nodiscard]] Picture ditherToPalette(const Picture &rgb24, const Palette &palette, PaletteSearch &search,
                                       int threads = defaultThreadCount());
 
 /// A 24-bit picture with every channel on the 15-bit grid, by Floyd–Steinberg diffusion as above.

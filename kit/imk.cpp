@@ -51,11 +51,17 @@ PictureHandle imkIncreaseColors(PictureHandle picture, int bitsPerPixel)
 
 PictureHandle imkForcePal(PictureHandle picture, PictureHandle palette)
 {
+    PaletteSearch search;
+    return imkForcePal(picture, palette, search);
+}
+
+PictureHandle imkForcePal(PictureHandle picture, PictureHandle palette, PaletteSearch &search)
+{
     const Picture &source = pictureOf(picture);
     const Palette &target = paletteOfHandle(palette);
     if (source.hasPalette())
-        return addPicture(ditherToPalette(widenToTrueColour(source), target));
-    return addPicture(ditherToPalette(source, target));
+        return addPicture(ditherToPalette(widenToTrueColour(source), target, search));
+    return addPicture(ditherToPalette(source, target, search));
 }
 
 PictureHandle imkReduceColors(PictureHandle picture, std::int32_t count, int, int dither, int)

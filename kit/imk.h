@@ -7,6 +7,8 @@
 
 namespace orvell::kit {
 
+class PaletteSearch;
+
 // The picture operations the engine calls. Each checks its handles and ranges and raises a
 // KitError (32100..32203) on failure; each result is a new picture that the caller hands to a
 // picture buffer, which then owns it.
@@ -22,6 +24,8 @@ namespace orvell::kit {
 
 /// The picture remapped, with error diffusion, to the palette of the picture `palette`.
 [[nodiscard]] PictureHandle imkForcePal(PictureHandle picture, PictureHandle palette);
+/// imkForcePal with the caller's colour search, kept from one picture to the next.
+[[nodiscard]] PictureHandle imkForcePal(PictureHandle picture, PictureHandle palette, PaletteSearch &search);
 
 /// The picture reduced to at most `count` colours; `dither` 1 diffuses the error. The two
 /// constant arguments are passed as 1 and unused.

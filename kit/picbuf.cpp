@@ -2,17 +2,11 @@
 
 #include <QPainter>
 
-#include "kit/crop.h"
-#include "kit/kiterror.h"
 #include "kit/scale.h"
-#include "kit/widen.h"
 
 namespace orvell::kit {
 
 namespace {
-
-constexpr int kStretchMode = 3;
-constexpr int kStretchFlag = 1;
 
 QRect fittedRect(QSize picture, QSize area)
 {
@@ -54,70 +48,31 @@ PicBuf::PicBuf(QWidget *parent)
 
 PicBuf::~PicBuf() = default;
 
-void PicBuf::setImage(int handle)
+void PicBuf::redraw(const PictureBuffer &buffer)
 {
-    m_image.reset(PictureHandle(handle));
-    // An emptied buffer shows nothing at once: the picture it showed has gone.
-    if (handle == 0 && !m_shown.isNull()) {
-        m_shown = QImage();
-        update();
-    }
-}
-
-PictureHandle PicBuf::paletteHandle() const
-{
-    return image() != 0 && m_image.picture().hasPalette() ? image() : 0;
-}
-
-int PicBuf::bitsPerPixel() const
-{
-    return image() != 0 ? m_image.picture().bitsPerPixel : 0;
-}
-
-int PicBuf::imageWidth() const
-{
-    return image() != 0 ? m_image.picture().width : 0;
-}
-
-int PicBuf::imageHeight() const
-{
-    return image() != 0 ? m_image.picture().height : 0;
-}
-
-void PicBuf::setRegion(PictureHandle source)
-{
-    const Picture &from = pictureOf(source);
-    Picture &target = mutablePictureOf(image());
-    if (target.hasPalette())
-        target = widenToTrueColour(target);
-    const Rect rect{m_regionX, m_regionY, m_regionW, m_regionH};
-    if (m_pasteMode == kStretchMode && m_pasteFlag == kStretchFlag)
-        stretchInto(from, target, rect);
-    else
-        copyInto(from, target, rect);
-}
-
-PictureHandle PicBuf::region() const
-{
-    return addPicture(cropPicture(pictureOf(image()), {m_regionX, m_regionY, m_regionW, m_regionH}));
-}
-
-void PicBuf::redraw()
-{
+    m_buffer = &buffer;
     updateShownImage();
     repaint();
     emit redrawn();
 }
 
+void PicBuf::showEmptied(const PictureBuffer &buffer)
+{
+    if (&buffer != m_buffer || m_shown.isNull())
+        return;
+    m_shown = QImage();
+    update();
+}
+
 void PicBuf::updateShownImage()
 {
-    if (image() == 0 || width() <= 0 || height() <= 0) {
+    if (!m_buffer || m_buffer->image() == 0 || width() <= 0 || height() <= 0) {
         m_shown = QImage();
         return;
     }
     // The kit's own area-averaging scaler: Qt's would share a large picture out on Qt's pool of
     // threads, whose ends a leak check at exit can catch half done.
-    const Picture &picture = m_image.picture();
+    const Picture &picture = pictureOf(m_buffer->image());
     const QRect fit = fittedRect(QSize(picture.width, picture.height), size());
     if (fit.isEmpty()) {
         m_shown = QImage();
@@ -141,7 +96,7 @@ void PicBuf::paintEvent(QPaintEvent *)
 void PicBuf::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (!m_shown.isNull() && image() != 0)
+    if (!m_shown.isNull() && m_buffer && m_buffer->image() != 0)
         updateShownImage();
 }
 

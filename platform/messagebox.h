@@ -4,18 +4,9 @@
 
 #include <QString>
 
+#include "platform/messagerecord.h"
+
 namespace orvell::platform {
-
-enum class MessageIcon { Exclamation, Information, Critical, Question, None };
-
-/// What a message box showed: the text as given, its icon and its title.
-struct MessageRecord {
-    QString text;
-    MessageIcon icon = MessageIcon::Exclamation;
-    QString title;
-
-    friend bool operator==(const MessageRecord &, const MessageRecord &) = default;
-};
 
 /// Shows a modal message box with an OK button and waits for it; a box without a title of its
 /// own is titled "ORVELL". A carriage return in the text starts a new line.

@@ -57,4 +57,15 @@ QString withoutExtension(const QString &name)
     return name.size() > kExtensionLength ? name.chopped(kExtensionLength) : name;
 }
 
+bool HasBadNameChars(const QString &text)
+{
+    // The separator of this system passes and the other platform's slash is refused in its place.
+    static const QString forbidden = QStringLiteral(";> ,+|") + foreignSeparator();
+    for (const QChar c : text) {
+        if (forbidden.contains(c))
+            return true;
+    }
+    return false;
+}
+
 } // namespace orvell::platform

@@ -10,6 +10,10 @@ QChar pathSeparator();
 /// The other platform's separator, which a path of this system never holds.
 QChar foreignSeparator();
 
+/// True when a typed name holds a character no name may hold: ; > blank , + | or the other
+/// platform's slash. Full native paths and wildcard patterns pass, and so does an empty text.
+bool HasBadNameChars(const QString &text);
+
 /// True when the folder text ends with the separator, as a drive root does.
 bool endsWithSeparator(const QString &folder);
 

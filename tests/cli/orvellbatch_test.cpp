@@ -4,7 +4,6 @@
 #include <functional>
 #include <vector>
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,11 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/batchoptions.h"
+#include "cli/headlessrun.h"
 #include "engine/batchrun.h"
 #include "engine/openlog.h"
 #include "enginefixture.h"
 #include "kit/imk.h"
-#include "kit/picbuf.h"
 #include "kit/pngwriter.h"
 #include "settings/batchsettings.h"
 
@@ -89,16 +89,39 @@ protected:
 
     Outcome run(const QStringList &arguments) { return finish(start(arguments)); }
 
-    // A private runtime folder, so that no line on standard error comes of a missing session.
-    QProcessEnvironment environment()
+    // As from cron or in a container: no display and no user session.
+    static QProcessEnvironment environment()
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        if (!QFileInfo::exists(path("runtime"))) {
-            createDir("runtime");
-            QFile::setPermissions(path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        environment.insert("XDG_RUNTIME_DIR", path("runtime"));
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
         return environment;
+    }
+
+    // The command's run inside this process, over absolute paths.
+    static Outcome runHere(const QStringList &arguments)
+    {
+        const ParsedCommand command = parseCommandLine(arguments);
+        EXPECT_TRUE(command.error.isEmpty()) << command.error.toStdString();
+        std::FILE *out = std::tmpfile();
+        std::FILE *err = std::tmpfile();
+        Outcome outcome;
+        outcome.exitCode = runBatch(command.options, out, err);
+        outcome.out = lines(readAll(out));
+        outcome.err = QString::fromUtf8(readAll(err));
+        std::fclose(out);
+        std::fclose(err);
+        return outcome;
+    }
+
+    static QByteArray readAll(std::FILE *file)
+    {
+        std::rewind(file);
+        QByteArray bytes;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.append(buffer, qsizetype(n));
+        return bytes;
     }
 
     // What "Begin Rendering" does with the log kept, after a pick of the pictures from src/.
@@ -108,9 +131,9 @@ protected:
         s.SourcePath = path("src") + u'/';
         pick(m_pictures);
         keepLog();
-        EXPECT_TRUE(engine::writeLogHeader());
-        engine::BatchRun();
-        engine::CloseLog();
+        EXPECT_TRUE(engine::writeLogHeader(m_run.log));
+        engine::BatchRun(m_run);
+        engine::CloseLog(m_run);
     }
 
     void expectSameFiles(const QString &a, const QString &b)
@@ -130,9 +153,10 @@ protected:
 // The window's controls and settings a row's choices change.
 struct WindowChoices {
     settings::BatchSettings &s;
-    QComboBox &renderColors;
-    kit::PicBuf &scratchFrame;
+    kit::PictureBuffer &scratchFrame;
     std::function<void(const QString &)> chooseFormat;
+    std::function<void(const QString &)> chooseColours;
+    std::function<void(const QString &)> typeColours;
     std::function<QString(const QString &)> path;
 };
 
@@ -169,24 +193,24 @@ const SettingsRow kSettingsRows[] = {
     {"SixteenColoursUnditheredLzwTif",
      {"--colors", "16", "--no-dither", "--format", "TIF"},
      [](WindowChoices &t) {
-         t.renderColors.setCurrentIndex(t.renderColors.findText("16"));
+         t.chooseColours("16");
          t.s.Dither = 0;
          t.chooseFormat("TIF");
      }},
     {"FifteenBitGridPcxSerial",
      {"--colors", "32k", "--format", "PCX", "--serial"},
      [](WindowChoices &t) {
-         t.renderColors.setCurrentIndex(9);
+         t.chooseColours("32k");
          t.chooseFormat("PCX");
          t.s.NamingMode = 1;
      }},
     {"Typed100ColoursDib",
      {"--colors", "100", "--format", "DIB"},
      [](WindowChoices &t) {
-         t.renderColors.setEditText("100");
+         t.typeColours("100");
          t.chooseFormat("DIB");
      }},
-    {"NoReduction16M", {"--colors", "16M"}, [](WindowChoices &t) { t.renderColors.setCurrentIndex(10); }},
+    {"NoReduction16M", {"--colors", "16M"}, [](WindowChoices &t) { t.chooseColours("16M"); }},
     {"PaletteLzwTif",
      {"--palette", "src/A.BMP", "--format", "TIF"},
      [](WindowChoices &t) {
@@ -206,8 +230,15 @@ TEST_P(OrvellBatchMatchesWindow, SameFilesNamesAndLogLines)
     const Outcome outcome =
         run(row.arguments + QStringList{"--log", "batch.log", "--dest", "batch"} + m_pictures);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
-    WindowChoices window{s, *m_renderColors, *m_scratchFrame,
+    EXPECT_TRUE(QRegularExpression("^4 pictures: 4 stored, 0 errors\n$").match(outcome.err).hasMatch())
+        << "nothing on standard error but the run's count: " << outcome.err.toStdString();
+    WindowChoices window{s,
+                         m_run.scratch,
                          [this](const QString &entry) { chooseFormat(entry); },
+                         [this](const QString &entry) { chooseColours(entry); },
+                         [this](const QString &typed) {
+                             m_frontEnd.colours = {typed, -1};
+                         },
                          [this](const QString &name) { return path(name); }};
     row.choose(window);
     windowRun("window");
@@ -308,6 +339,29 @@ TEST_F(OrvellBatchTest, HelpAndVersion)
     const Outcome version = run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, QStringList{"orvell-batch " + QStringLiteral(ORVELL_VERSION)});
+}
+
+TEST_F(OrvellBatchTest, RunsOneAfterAnotherInOneProcessGiveWhatEachGivesAlone)
+{
+    const QStringList toPalette = {"--palette", path("src/A.BMP"), "--format", "TIF"};
+    const QStringList sixteenSerial = {"--colors", "16", "--no-dither", "--serial", "--start", "5"};
+    const QStringList grey = {"--grey", "--format", "PCX"};
+    const QStringList runs[] = {toPalette, sixteenSerial, toPalette, grey};
+    std::vector<Outcome> alone;
+    for (int i = 0; i < 4; ++i) {
+        const QString folder = createDir(QStringLiteral("alone%1").arg(i));
+        alone.push_back(run(runs[i] + QStringList{"--dest", folder} + m_pictures));
+        ASSERT_EQ(alone.back().exitCode, 0) << alone.back().err.toStdString();
+    }
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const QString folder = createDir(QStringLiteral("here%1").arg(i));
+        const Outcome here = runHere(runs[i] + QStringList{"--dest", folder} + m_pictures);
+        EXPECT_EQ(here.exitCode, 0);
+        EXPECT_EQ(here.err, alone[std::size_t(i)].err);
+        EXPECT_EQ(withoutTimes(here.out), withoutTimes(alone[std::size_t(i)].out));
+        expectSameFiles(QStringLiteral("alone%1").arg(i), QStringLiteral("here%1").arg(i));
+    }
 }
 
 TEST_F(OrvellBatchTest, FourShardsAtOnceGiveTheFilesOfOneRunByteForByte)

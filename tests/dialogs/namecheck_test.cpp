@@ -40,7 +40,7 @@ TEST(HasBadNameChars, RefusesTheSevenCharactersWithTheSeparatorMapped)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(HasBadNameChars(c.text), c.bad);
+        EXPECT_EQ(platform::HasBadNameChars(c.text), c.bad);
     }
 }
 

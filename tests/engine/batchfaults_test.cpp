@@ -10,18 +10,14 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QMetaObject>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include "engine/runcontrol.h"
-#include "engine/sessionlog.h"
 #include "enginefixture.h"
 #include "settings/batchsettings.h"
 #include "support/filesizecap.h"
@@ -30,21 +26,6 @@ namespace orvell::engine {
 namespace {
 
 const QByteArray kOldPicture("the picture stored before this run");
-
-// Runs the action at the run's nth opening to events (1 = after the first picture has loaded,
-// 2 = after its colour step, 3 = after the second picture has loaded ...).
-void atOpening(int n, std::function<void()> action)
-{
-    QMetaObject::invokeMethod(
-        qApp,
-        [n, action = std::move(action)]() mutable {
-            if (n == 1)
-                action();
-            else
-                atOpening(n - 1, std::move(action));
-        },
-        Qt::QueuedConnection);
-}
 
 // A small tmpfs mounted over a folder for one test, so that it can fill up or turn read-only.
 class ScratchMount {
@@ -149,7 +130,7 @@ TEST_F(BatchFaultTest, FullDestinationFailsOnlyThePictureThatDoesNotFit)
     }
     createFile("out/B.BMP", kOldPicture);
 
-    BatchRun();
+    BatchRun(m_run);
     cap.reset();
 
     EXPECT_EQ(runLines(), expectedLog({}, {{}, {failure}}, {}));
@@ -162,7 +143,7 @@ TEST_F(BatchFaultTest, DestinationRemovedMidBatchFailsEveryStoreAfterIt)
 {
     atOpening(2, [this] { ASSERT_TRUE(QDir(path("out")).removeRecursively()); });
 
-    BatchRun();
+    BatchRun(m_run);
 
     const Faults failure{{}, {"ERROR: Destination folder not found: " + path("out")}};
     EXPECT_EQ(runLines(), expectedLog(failure, failure, failure));
@@ -186,7 +167,7 @@ TEST_F(BatchFaultTest, DestinationMadeReadOnlyMidBatchKeepsWhatItHolds)
             ASSERT_TRUE(QFile::setPermissions(path("out"), QFile::ReadOwner | QFile::ExeOwner));
     });
 
-    BatchRun();
+    BatchRun(m_run);
 
     const QString reason = disk ? "Read-only file system" : "Permission denied";
     const Faults failure{{}, {"ERROR: Destination not writable: " + reason}};
@@ -219,7 +200,7 @@ TEST_F(BatchFaultTest, SourceGoneBeforeItsTurnIsAnErrorAndTheRunGoesOn)
                 createDir("B.BMP");
         });
 
-        BatchRun();
+        BatchRun(m_run);
 
         EXPECT_EQ(runLines(), expectedLog({}, {c.error, {}}, {}));
         EXPECT_EQ(entries("out"), (QStringList{"A.BMP", "C.BMP"}));
@@ -244,14 +225,14 @@ TEST_F(BatchFaultTest, FullLogDiskIsOneErrorOnTheStatusLineAndTheRunGoesOn)
         pictures << addPicture("images/png/basn0g01.png", QString(200, QChar(u'a' + i)) + ".PNG");
     pick(pictures);
     const QString log = logFolder + "/session.log";
-    ASSERT_TRUE(createSessionLog(log));
+    ASSERT_TRUE(m_run.log.create(log));
     QStringList shown;
-    QObject::connect(m_statusBox, &QLineEdit::textChanged, m_statusBox, [&](const QString &text) {
+    m_frontEnd.onStatus = [&](const QString &text) {
         if (text != "Decomposing Path\\filename...") // shown directly, never logged
             shown << text;
-    });
+    };
 
-    BatchRun();
+    BatchRun(m_run);
     cap.reset();
 
     EXPECT_EQ(shown.filter(QRegularExpression("^ERROR: ")), QStringList{failure});
@@ -268,7 +249,7 @@ TEST_F(BatchFaultTest, FullLogDiskIsOneErrorOnTheStatusLineAndTheRunGoesOn)
     const qsizetype lost = shown.indexOf(failure);
     ASSERT_GE(first, 0);
     EXPECT_EQ(lines, shown.mid(first, lost - first));
-    EXPECT_FALSE(sessionLogIsOpen());
+    EXPECT_FALSE(m_run.log.isOpen());
 }
 
 TEST_F(BatchFaultTest, QuitMidRunEndsAtTheNextOpeningWithTheLogClosed)
@@ -278,17 +259,14 @@ TEST_F(BatchFaultTest, QuitMidRunEndsAtTheNextOpeningWithTheLogClosed)
         QDir(path("out")).removeRecursively();
         createDir("out");
         keepLog();
-        atOpening(opening, [] { requestQuit(); });
-        int exits = 0;
-        const auto previous = setExitFunction([&] { ++exits; });
+        atOpening(opening, [this] { m_run.control.requestQuit(); });
 
-        EXPECT_THROW(BatchRun(), QuitRequested);
-        EXPECT_FALSE(runInProgress());
-        exitProgram(); // what the handler that started the run does
-        setExitFunction(previous);
-
-        EXPECT_EQ(exits, 1);
-        EXPECT_FALSE(sessionLogIsOpen());
+        EXPECT_THROW(BatchRun(m_run), QuitRequested);
+        EXPECT_FALSE(m_run.control.running());
+        EXPECT_TRUE(m_run.control.quitRequested()) << "left for whoever started the run, which leaves";
+        EXPECT_FALSE(m_frontEnd.busy);
+        m_run.control.clearQuitRequest();
+        m_run.log.close();
         EXPECT_EQ(logLines(), (QStringList{"NOP Process selected", "3 to Store", "\r", "Loading A.BMP",
                                            "A.BMP Loaded."}));
         EXPECT_TRUE(entries("out").isEmpty()) << "nothing stored, no temporary file";

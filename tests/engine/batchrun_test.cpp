@@ -2,21 +2,15 @@
 
 #include <optional>
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include "enginefixture.h"
 #include "kit/codec.h"
-#include "kit/picbuf.h"
 #include "settings/batchsettings.h"
-#include "support/runwatch.h"
 #include "support/testdata.h"
 
 namespace orvell::engine {
@@ -24,9 +18,6 @@ namespace {
 
 using platform::MessageIcon;
 using platform::MessageRecord;
-
-using test::clickAbortAtNextOpening;
-using test::openAbortButton;
 
 class BatchRunTest : public test::EngineTest {
 protected:
@@ -49,7 +40,7 @@ TEST_F(BatchRunTest, NopStoresEveryPictureUnchanged)
     keepLog();
     pick(threePictures());
 
-    BatchRun();
+    BatchRun(m_run);
 
     const QStringList log = logLines();
     ASSERT_GE(log.size(), 2);
@@ -73,7 +64,7 @@ TEST_F(BatchRunTest, TwoPictureLogLineByLine)
     keepLog();
     pick({a, b});
 
-    BatchRun();
+    BatchRun(m_run);
 
     const QStringList log = logLines();
     ASSERT_EQ(log.size(), 14);
@@ -94,11 +85,11 @@ TEST_F(BatchRunTest, TwoPictureLogLineByLine)
     EXPECT_EQ(log.mid(0, expectedStart.size()), expectedStart);
     EXPECT_TRUE(log[12].startsWith("Processing completed: "));
     EXPECT_EQ(log[13], "Ready...");
-    EXPECT_EQ(m_statusBox->text(), "Ready...");
-    EXPECT_TRUE(m_picInfo->text().isEmpty());
+    EXPECT_EQ(m_frontEnd.status, "Ready...");
+    EXPECT_TRUE(m_frontEnd.pictureInfo.isEmpty());
     EXPECT_EQ(entries("out"), (QStringList{"VRN00000.BMP", "VRN00001.BMP"}));
     EXPECT_EQ(s.SourcePath, m_dir.path() + "/") << "the folder of the last picture";
-    EXPECT_EQ(m_pictureFrame->image(), 0);
+    EXPECT_EQ(m_run.picture.image(), 0);
 }
 
 TEST_F(BatchRunTest, StartNumberSevenGivesSerialNames)
@@ -109,7 +100,7 @@ TEST_F(BatchRunTest, StartNumberSevenGivesSerialNames)
     s.StartNumber = 7;
     s.RenderMode = 0;
     pick(threePictures());
-    BatchRun();
+    BatchRun(m_run);
     EXPECT_EQ(entries("out"), (QStringList{"VRN00007.BMP", "VRN00008.BMP", "VRN00009.BMP"}));
 }
 
@@ -121,19 +112,19 @@ TEST_F(BatchRunTest, SerialNumbersPastTheSixteenBitRangeKeepCounting)
     s.StartNumber = 32766;
     s.RenderMode = 0;
     pick(threePictures());
-    BatchRun();
+    BatchRun(m_run);
     EXPECT_EQ(entries("out"), (QStringList{"VRN32766.BMP", "VRN32767.BMP", "VRN32768.BMP"}));
 }
 
 TEST_F(BatchRunTest, NoPickedFilesShowsOnlyTheBox)
 {
     keepLog();
-    BatchRun();
+    BatchRun(m_run);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], (MessageRecord{"No Files Selected!", MessageIcon::Exclamation, "Render Halted:"}));
-    EXPECT_EQ(m_statusBox->text(), "Ready...");
+    EXPECT_EQ(m_frontEnd.status, "Ready...");
     EXPECT_EQ(logLines(), QStringList{""}) << "nothing reported";
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(m_frontEnd.busy);
 }
 
 TEST_F(BatchRunTest, UnreadablePictureEndsAtItsLoadAndTheRunGoesOn)
@@ -145,13 +136,13 @@ TEST_F(BatchRunTest, UnreadablePictureEndsAtItsLoadAndTheRunGoesOn)
     for (const bool halt : {false, true}) {
         SCOPED_TRACE(halt ? "both halt boxes checked" : "unchecked");
         m_boxes.clear();
-        m_loadErrorTrap->setChecked(halt);
-        m_saveErrorTrap->setChecked(halt);
+        m_frontEnd.haltOnLoad = halt;
+        m_frontEnd.haltOnSave = halt;
         createDir("out");
         keepLog();
         pick(pictures);
 
-        BatchRun();
+        BatchRun(m_run);
 
         const QStringList log = logLines();
         const qsizetype loading = log.indexOf("Loading BAD.BMP");
@@ -176,28 +167,28 @@ TEST_F(BatchRunTest, PictureWhoseColourProcessFailedIsNotStored)
     createDir("out");
     s.DestPath = path("out");
     s.RenderMode = 2; // "To Palette" with no palette loaded
-    m_scratchFrame->setImage(0);
+    m_run.scratch.setImage(0);
     keepLog();
     pick({addPicture("images/bmp/rgb24.bmp", "B.BMP"), addPicture("images/jpg/hopper.jpg", "C.JPG")});
 
-    BatchRun();
+    BatchRun(m_run);
 
     const QStringList log = logLines();
     EXPECT_EQ(log.filter(QRegularExpression("^ERROR: ")),
               (QStringList{"ERROR: No palette loaded", "ERROR: No palette loaded"}));
     EXPECT_TRUE(log.filter(QRegularExpression("^Saving ")).isEmpty()) << log.join('|').toStdString();
     EXPECT_TRUE(entries("out").isEmpty());
-    EXPECT_EQ(m_pictureFrame->image(), 0);
+    EXPECT_EQ(m_run.picture.image(), 0);
     EXPECT_EQ(log.last(), "Ready...");
 }
 
 TEST_F(BatchRunTest, MissingDestinationGivesAnErrorPerPicture)
 {
     s.DestPath = path("nowhere");
-    m_saveErrorTrap->setChecked(true);
+    m_frontEnd.haltOnSave = true;
     keepLog();
     pick({addPicture("images/bmp/rgb24.bmp", "B.BMP")});
-    BatchRun();
+    BatchRun(m_run);
     EXPECT_EQ(logLines().filter(QRegularExpression("^ERROR: Destination folder not found")).size(), 1);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0],
@@ -212,7 +203,7 @@ TEST_F(BatchRunTest, UnknownFormatIsAnErrorAndWritesNothing)
     chooseFormat("???");
     keepLog();
     pick({addPicture("images/bmp/rgb24.bmp", "B.BMP")});
-    BatchRun();
+    BatchRun(m_run);
     EXPECT_TRUE(logLines().contains("Saving B.???"));
     EXPECT_EQ(logLines().filter(QRegularExpression("^ERROR: Unsupported output format")).size(), 1);
     EXPECT_TRUE(entries("out").isEmpty());
@@ -225,7 +216,7 @@ TEST_F(BatchRunTest, ShortNamesInKeepNameMode)
     keepLog();
     pick({addPicture("images/bmp/rgb24.bmp", "AB"), addPicture("images/bmp/rgb24.bmp", "IMAGE1"),
           addPicture("images/bmp/rgb24.bmp", "ab.b")});
-    BatchRun();
+    BatchRun(m_run);
     EXPECT_TRUE(logLines().contains("ERROR: Name too short to keep: AB"));
     EXPECT_TRUE(logLines().contains("Saving ab.b.BMP"));
     EXPECT_EQ(entries("out"), (QStringList{"IM.BMP", "ab.b.BMP"}))
@@ -243,12 +234,12 @@ TEST_F(BatchRunTest, AbortWhileTheSecondPictureLoads)
         five << addPicture("images/bmp/rgb24.bmp", name);
     pick(five);
     int loads = 0;
-    QObject::connect(m_pictureFrame, &kit::PicBuf::redrawn, [&] {
+    m_frontEnd.onPictureShown = [&](const kit::PictureBuffer &) {
         if (++loads == 3) // picture 1 is shown after its load and after its reduction
-            clickAbortAtNextOpening();
-    });
+            m_frontEnd.clickAbortAtNextOpening();
+    };
 
-    BatchRun();
+    BatchRun(m_run);
 
     const QStringList log = logLines();
     ASSERT_GE(log.size(), 3);
@@ -258,27 +249,28 @@ TEST_F(BatchRunTest, AbortWhileTheSecondPictureLoads)
     EXPECT_TRUE(log.contains("P2.BMP Loaded."));
     EXPECT_EQ(log.filter("Rendering").size(), 1) << "picture 2 is not processed";
     EXPECT_EQ(entries("out"), QStringList{"VRN00000.BMP"});
-    EXPECT_EQ(m_pictureFrame->imageWidth(), 127) << "the preview keeps picture 2";
+    EXPECT_EQ(m_run.picture.imageWidth(), 127) << "the preview keeps picture 2";
     EXPECT_FALSE(s.AbortRequested);
-    EXPECT_EQ(openAbortButton(), nullptr);
+    EXPECT_FALSE(m_frontEnd.abortWindowOpen);
 }
 
 TEST_F(BatchRunTest, LateAbortStopsNothingAndLeavesTheNextRunAlone)
 {
     s.DestPath = path("nowhere");
-    m_saveErrorTrap->setChecked(true);
-    m_onBox = [](const MessageRecord &) { openAbortButton()->click(); };
+    m_frontEnd.haltOnSave = true;
+    // The click is taken at once, as a box lets events through while it waits.
+    m_onBox = [](const MessageRecord &) { settings::batchSettings().AbortRequested = true; };
     pick({addPicture("images/bmp/rgb24.bmp", "B.BMP")});
-    BatchRun();
+    BatchRun(m_run);
     EXPECT_TRUE(s.AbortRequested) << "the click came after the last check";
-    EXPECT_EQ(openAbortButton(), nullptr);
+    EXPECT_FALSE(m_frontEnd.abortWindowOpen);
 
     m_onBox = nullptr;
     createDir("out");
     s.DestPath = path("out");
-    BatchRun();
+    BatchRun(m_run);
     EXPECT_EQ(entries("out"), QStringList{"B.BMP"});
-    EXPECT_EQ(m_statusBox->text(), "Ready...");
+    EXPECT_EQ(m_frontEnd.status, "Ready...");
 }
 
 TEST_F(BatchRunTest, FailedLoadAfterAnAbortSavesNoEarlierPicture)
@@ -287,16 +279,16 @@ TEST_F(BatchRunTest, FailedLoadAfterAnAbortSavesNoEarlierPicture)
     s.DestPath = path("out");
     s.RenderMode = 0;
     pick({addPicture("images/bmp/rgb24.bmp", "FIRST.BMP")});
-    QObject::connect(m_pictureFrame, &kit::PicBuf::redrawn, [&] {
-        if (openAbortButton())
-            clickAbortAtNextOpening();
-    });
-    BatchRun();
-    ASSERT_NE(m_pictureFrame->image(), 0) << "the aborted picture stays in the preview";
-    QObject::disconnect(m_pictureFrame, nullptr, nullptr, nullptr);
+    m_frontEnd.onPictureShown = [&](const kit::PictureBuffer &) {
+        if (m_frontEnd.abortWindowOpen)
+            m_frontEnd.clickAbortAtNextOpening();
+    };
+    BatchRun(m_run);
+    ASSERT_NE(m_run.picture.image(), 0) << "the aborted picture stays in the preview";
+    m_frontEnd.onPictureShown = nullptr;
 
     pick({createFile("BROKEN.BMP", "BM not really"), addPicture("images/bmp/pal8.bmp", "NEXT.BMP")});
-    BatchRun();
+    BatchRun(m_run);
     EXPECT_EQ(entries("out"), QStringList{"NEXT.BMP"}) << "nothing is saved as BROKEN";
 }
 
@@ -313,15 +305,15 @@ TEST_F(BatchRunTest, StoreOverALaterSourceIsRefused)
     keepLog();
     pick({tif, bmp});
     std::optional<QByteArray> bytesWhenItsTurnCame;
-    QObject::connect(m_pictureFrame, &kit::PicBuf::redrawn, [&] {
+    m_frontEnd.onPictureShown = [&](const kit::PictureBuffer &) {
         if (s.FileName == "A.BMP" && !bytesWhenItsTurnCame) {
             QFile f(bmp);
             f.open(QIODevice::ReadOnly);
             bytesWhenItsTurnCame = f.readAll();
         }
-    });
+    };
 
-    BatchRun();
+    BatchRun(m_run);
 
     EXPECT_TRUE(logLines().contains("ERROR: Not saved: A.BMP is a source picture still to be rendered"));
     ASSERT_TRUE(bytesWhenItsTurnCame);
@@ -346,7 +338,7 @@ TEST_F(BatchRunTest, HostileNamesAreReadAndStoredAsThemselves)
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(path({})));
 
-    BatchRun();
+    BatchRun(m_run);
 
     ASSERT_TRUE(QDir::setCurrent(before));
     EXPECT_TRUE(logLines().filter(QRegularExpression("^ERROR: ")).isEmpty())

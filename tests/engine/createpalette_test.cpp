@@ -3,43 +3,24 @@
 #include <set>
 #include <tuple>
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDialog>
 #include <QFile>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMetaObject>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpression>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "engine/batchrun.h"
-#include "engine/pickers.h"
+#include "engine/palettefile.h"
 #include "enginefixture.h"
 #include "kit/codec.h"
 #include "kit/imk.h"
-#include "kit/picbuf.h"
 #include "settings/batchsettings.h"
-#include "support/modaldriver.h"
-#include "support/runwatch.h"
+#include "settings/formatcodes.h"
 
 namespace orvell::engine {
 namespace {
 
 using platform::MessageIcon;
 using platform::MessageRecord;
-
-using test::childOf;
-using test::clickCancel;
-using test::clickOk;
-
-using test::clickAbortAtNextOpening;
-using test::openAbortButton;
 
 class CreatePaletteTest : public test::EngineTest {
 protected:
@@ -66,20 +47,25 @@ protected:
         return paths;
     }
 
+    // The run with its palette save dialog cancelled after a click on the TIF option.
     void runCancellingTheSaveDialog()
     {
-        test::ModalDriver dialogs({[](QWidget *dialog) {
-            childOf<QRadioButton>(dialog, "PalFmtOption2")->click();
-            clickCancel(dialog);
-        }});
-        CreatePalette();
+        m_frontEnd.onAskPaletteSaveName = [this] {
+            s.PaletteExt = ".TIF";
+            s.PaletteFormat = settings::kFormatTif;
+            return false;
+        };
+        CreatePalette(m_run);
     }
 
     // The run with its palette save dialog accepted as it opens: NewPal.BMP, 236 colours.
     void runAcceptingTheSaveDialog()
     {
-        test::ModalDriver dialogs({clickOk});
-        CreatePalette();
+        m_frontEnd.onAskPaletteSaveName = [this] {
+            s.PaletteName = "NewPal.BMP";
+            return true;
+        };
+        CreatePalette(m_run);
     }
 
     QStringList reportsOf(const QString &start) const
@@ -87,10 +73,7 @@ protected:
         return logLines().filter(QRegularExpression("^" + start));
     }
 
-    void whenReported(const QString &text, const std::function<void()> &action)
-    {
-        test::whenShown(m_statusBox, text, action);
-    }
+    void whenReported(const QString &text, const std::function<void()> &action) { whenShown(text, action); }
 };
 
 TEST_F(CreatePaletteTest, FourPicturesTileTwoByTwoAndEveryStepIsReported)
@@ -138,12 +121,12 @@ TEST_F(CreatePaletteTest, FourPicturesTileTwoByTwoAndEveryStepIsReported)
             EXPECT_EQ(log[i], expected[i]);
     }
     EXPECT_TRUE(QFile::exists(path("NewPal.BMP")));
-    EXPECT_EQ(m_pictureFrame->image(), 0);
-    EXPECT_EQ(m_scratchFrame->image(), 0);
+    EXPECT_EQ(m_run.picture.image(), 0);
+    EXPECT_EQ(m_run.scratch.image(), 0);
     EXPECT_FALSE(s.PaletteChosen) << "the palette buffer is empty, so \"To Palette\" needs a new one";
-    EXPECT_TRUE(m_picInfo->text().isEmpty());
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(openAbortButton(), nullptr);
+    EXPECT_TRUE(m_frontEnd.pictureInfo.isEmpty());
+    EXPECT_FALSE(m_frontEnd.busy);
+    EXPECT_FALSE(m_frontEnd.abortWindowOpen);
 }
 
 TEST_F(CreatePaletteTest, CancelInTheSaveDialogEndsTheRunBeforeItDoesAnything)
@@ -151,7 +134,7 @@ TEST_F(CreatePaletteTest, CancelInTheSaveDialogEndsTheRunBeforeItDoesAnything)
     const QByteArray earlier("an earlier TIF palette");
     createFile("MY.PAL.TIF", earlier);
     s.PaletteName = QStringLiteral("MY.PAL.TIF");
-    m_scratchFrame->setImage(kit::imkLoad(addPicture("images/bmp/pal8.bmp", "LOADED.BMP"), 0, 0));
+    m_run.scratch.setImage(kit::imkLoad(addPicture("images/bmp/pal8.bmp", "LOADED.BMP"), 0, 0));
     s.PaletteChosen = true;
     pick(pictures(3));
     const QStringList before = entries();
@@ -160,7 +143,7 @@ TEST_F(CreatePaletteTest, CancelInTheSaveDialogEndsTheRunBeforeItDoesAnything)
     runCancellingTheSaveDialog();
 
     EXPECT_EQ(logLines(), (QStringList{"Palette creation canceled.", "Ready..."}));
-    EXPECT_EQ(m_statusBox->text(), "Ready...");
+    EXPECT_EQ(m_frontEnd.status, "Ready...");
     EXPECT_TRUE(m_boxes.empty());
     QFile file(path("MY.PAL.TIF"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -168,10 +151,10 @@ TEST_F(CreatePaletteTest, CancelInTheSaveDialogEndsTheRunBeforeItDoesAnything)
     QStringList after = entries();
     after.removeOne("session.log");
     EXPECT_EQ(after, before) << "nothing written";
-    EXPECT_EQ(m_scratchFrame->bitsPerPixel(), 8) << "the loaded palette is kept";
+    EXPECT_EQ(m_run.scratch.bitsPerPixel(), 8) << "the loaded palette is kept";
     EXPECT_TRUE(s.PaletteChosen);
-    EXPECT_EQ(openAbortButton(), nullptr);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(m_frontEnd.abortWindowOpen);
+    EXPECT_FALSE(m_frontEnd.busy);
 }
 
 TEST_F(CreatePaletteTest, NinePicturesReportAThreeByThreeGrid)
@@ -222,55 +205,27 @@ TEST_F(CreatePaletteTest, NoFilesOrMoreThanAHundredHaltBeforeTheCanvas)
         EXPECT_EQ(log[3], c.reported);
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0], (MessageRecord{c.box, MessageIcon::Exclamation, "Process Halted:"}));
-        EXPECT_EQ(m_scratchFrame->image(), 0) << "no canvas";
+        EXPECT_EQ(m_run.scratch.image(), 0) << "no canvas";
         EXPECT_FALSE(QFile::exists(path("NewPal.BMP")));
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(m_frontEnd.busy);
     }
 }
 
-TEST_F(CreatePaletteTest, TheNameGetsTheChosenFormatsExtension)
-{
-    createDir("plain");
-    createDir("with.dot");
-    const struct {
-        const char *folder;
-        const char *name;
-        const char *palette;
-    } cases[] = {
-        {"plain", "Sunset", "plain/Sunset.TGA"},
-        {"plain", "Sunset.pal", "plain/Sunset.TGA"},
-        {"with.dot", "Sunset", "with.dot/Sunset.TGA"},
-        {"plain", "P.AB", "plain/P.AB.TGA"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.palette);
-        keepLog();
-        s.PalettePath = path(c.folder);
-        s.PaletteName = c.name;
-        test::ModalDriver dialogs({[](QWidget *dialog) {
-            childOf<QRadioButton>(dialog, "PalFmtOption4")->click();
-            clickOk(dialog);
-        }});
-        CreatePalette();
-        EXPECT_EQ(logLines().value(2), "Creating Palette: " + path(c.palette));
-    }
-}
-
-TEST_F(CreatePaletteTest, AFullPathTypedAsTheNameIsTakenAsItIs)
+TEST_F(CreatePaletteTest, ThePaletteFileIsWhereTheSaveDialogLeavesItsFolderAndName)
 {
     const QString elsewhere = createDir("elsewhere");
     pick(pictures(2));
     keepLog();
-    test::ModalDriver dialogs({[&](QWidget *dialog) {
-        auto *name = childOf<QLineEdit>(dialog, "Text1");
-        name->setText(elsewhere + "/SUNSET");
-        QTest::keyClick(name, Qt::Key_Return);
-    }});
-    CreatePalette();
-    EXPECT_EQ(logLines().value(2), "Creating Palette: " + elsewhere + "/SUNSET.BMP");
-    EXPECT_TRUE(QFile::exists(elsewhere + "/SUNSET.BMP"));
+    m_frontEnd.onAskPaletteSaveName = [&] {
+        s.PalettePath = elsewhere + "/";
+        s.PaletteName = "SUNSET.TGA";
+        s.PaletteFormat = settings::kFormatTga;
+        return true;
+    };
+    CreatePalette(m_run);
+    EXPECT_EQ(logLines().value(2), "Creating Palette: " + elsewhere + "/SUNSET.TGA");
+    EXPECT_TRUE(QFile::exists(elsewhere + "/SUNSET.TGA"));
     EXPECT_TRUE(logLines().contains("Palette Saved."));
-    EXPECT_EQ(s.PalettePath, elsewhere + "/");
 }
 
 TEST_F(CreatePaletteTest, AbortEndsTheRunWithoutAPaletteWhereverTheClickArrives)
@@ -287,10 +242,10 @@ TEST_F(CreatePaletteTest, AbortEndsTheRunWithoutAPaletteWhereverTheClickArrives)
         SCOPED_TRACE(c.name);
         keepLog();
         pick(pictures(3));
-        whenReported(c.clickedWhen, clickAbortAtNextOpening);
+        whenReported(c.clickedWhen, [this] { m_frontEnd.clickAbortAtNextOpening(); });
 
         runAcceptingTheSaveDialog();
-        QObject::disconnect(m_statusBox, &QLineEdit::textChanged, nullptr, nullptr);
+        m_frontEnd.onStatus = nullptr;
 
         const QStringList log = logLines();
         ASSERT_GE(log.size(), 3);
@@ -299,27 +254,27 @@ TEST_F(CreatePaletteTest, AbortEndsTheRunWithoutAPaletteWhereverTheClickArrives)
         EXPECT_EQ(log.last(), "Ready...");
         EXPECT_FALSE(log.contains("Done Loading"));
         EXPECT_FALSE(QFile::exists(path("NewPal.BMP")));
-        EXPECT_EQ(m_pictureFrame->image(), 0);
-        EXPECT_EQ(m_scratchFrame->image(), 0);
-        EXPECT_TRUE(m_picInfo->text().isEmpty());
-        EXPECT_EQ(openAbortButton(), nullptr);
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(m_run.picture.image(), 0);
+        EXPECT_EQ(m_run.scratch.image(), 0);
+        EXPECT_TRUE(m_frontEnd.pictureInfo.isEmpty());
+        EXPECT_FALSE(m_frontEnd.abortWindowOpen);
+        EXPECT_FALSE(m_frontEnd.busy);
     }
 }
 
 TEST_F(CreatePaletteTest, FailedLoadEndsThatPictureAndLeavesItsTileWhite)
 {
     keepLog();
-    m_loadErrorTrap->setChecked(true);
-    m_saveErrorTrap->setChecked(true);
+    m_frontEnd.haltOnLoad = true;
+    m_frontEnd.haltOnSave = true;
     QStringList four = pictures(4);
     four[1] = createFile("BROKEN.BMP", "BM this is no picture");
     pick(four);
     std::vector<kit::Picture> shown;
-    QObject::connect(m_pictureFrame, &kit::PicBuf::redrawn, [&] {
-        if (m_pictureFrame->image() != 0)
-            shown.push_back(kit::pictureOf(m_pictureFrame->image()));
-    });
+    m_frontEnd.onPictureShown = [&](const kit::PictureBuffer &buffer) {
+        if (buffer.image() != 0)
+            shown.push_back(kit::pictureOf(buffer.image()));
+    };
 
     runAcceptingTheSaveDialog();
 
@@ -370,13 +325,13 @@ TEST_F(CreatePaletteTest, FailedStoreIsNotReportedAsSaved)
     EXPECT_TRUE(log[rendered + 2].startsWith("Palette Render completed: "))
         << log[rendered + 2].toStdString();
     EXPECT_FALSE(log.contains("Palette Saved."));
-    EXPECT_EQ(m_pictureFrame->image(), 0);
-    EXPECT_EQ(m_scratchFrame->image(), 0);
+    EXPECT_EQ(m_run.picture.image(), 0);
+    EXPECT_EQ(m_run.scratch.image(), 0);
 }
 
 struct PaletteFormatCase {
     const char *name;
-    const char *option;
+    std::int16_t format;
     const char *file;
 };
 
@@ -389,35 +344,27 @@ TEST_P(PaletteFormatTest, PaletteFileCarriesTheReducedPaletteIntoAToPaletteRun)
     const PaletteFormatCase &c = GetParam();
     pick(pictures(3));
     kit::Palette reduced;
-    QObject::connect(m_pictureFrame, &kit::PicBuf::redrawn, [&] {
-        if (m_pictureFrame->image() != 0 && m_pictureFrame->bitsPerPixel() < 24)
-            reduced = kit::pictureOf(m_pictureFrame->image()).palette;
-    });
-    {
-        test::ModalDriver dialogs({[&](QWidget *dialog) {
-            childOf<QRadioButton>(dialog, c.option)->click();
-            auto *colours = childOf<QComboBox>(dialog, "ColorSelect");
-            colours->setCurrentIndex(colours->findText("16"));
-            auto *name = childOf<QLineEdit>(dialog, "Text1");
-            name->setText("SUNSET");
-            test::clickOk(dialog);
-        }});
-        CreatePalette();
-    }
+    m_frontEnd.onPictureShown = [&](const kit::PictureBuffer &buffer) {
+        if (buffer.image() != 0 && buffer.bitsPerPixel() < 24)
+            reduced = kit::pictureOf(buffer.image()).palette;
+    };
+    // The palette save dialog, answered with a format, 16 colours and the name SUNSET.
+    m_frontEnd.onAskPaletteSaveName = [&] {
+        s.PaletteFormat = c.format;
+        s.PaletteExt = QString(c.file).mid(6);
+        s.PaletteColors = 16;
+        s.PaletteName = c.file;
+        return true;
+    };
+    CreatePalette(m_run);
     ASSERT_TRUE(QFile::exists(path(c.file))) << entries().join(" ").toStdString();
-    QObject::disconnect(m_pictureFrame, &kit::PicBuf::redrawn, nullptr, nullptr);
+    m_frontEnd.onPictureShown = nullptr;
     ASSERT_FALSE(reduced.empty());
     EXPECT_LE(reduced.size(), 16u);
 
-    s.PalettePath = m_dir.path();
-    bool loaded = false;
-    {
-        test::ModalDriver dialogs({test::chooseFile(c.file)});
-        loaded = PickPalette();
-    }
-    ASSERT_TRUE(loaded);
-    EXPECT_LT(m_scratchFrame->bitsPerPixel(), 24);
-    const kit::Palette loadedPalette = kit::pictureOf(m_scratchFrame->image()).palette;
+    ASSERT_EQ(loadPaletteFile(m_run.scratch, path(c.file)), QString());
+    EXPECT_LT(m_run.scratch.bitsPerPixel(), 24);
+    const kit::Palette loadedPalette = kit::pictureOf(m_run.scratch.image()).palette;
     ASSERT_EQ(loadedPalette.size(), reduced.size());
     for (std::size_t i = 0; i < reduced.size(); ++i) {
         SCOPED_TRACE(i);
@@ -429,7 +376,7 @@ TEST_P(PaletteFormatTest, PaletteFileCarriesTheReducedPaletteIntoAToPaletteRun)
     s.DestPath = path("out");
     s.RenderMode = 2;
     pick({addPicture("images/jpg/hopper.jpg", "PHOTO.JPG")});
-    BatchRun();
+    BatchRun(m_run);
     const kit::Picture out = kit::decodePicture(path("out/PHOTO.BMP"));
     std::set<std::tuple<int, int, int>> allowed;
     for (const kit::Rgb &entry : reduced)
@@ -444,10 +391,10 @@ TEST_P(PaletteFormatTest, PaletteFileCarriesTheReducedPaletteIntoAToPaletteRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPaletteFormat, PaletteFormatTest,
-                         testing::Values(PaletteFormatCase{"BMP", "PalFmtOption1", "SUNSET.BMP"},
-                                         PaletteFormatCase{"TIF", "PalFmtOption2", "SUNSET.TIF"},
-                                         PaletteFormatCase{"DIB", "PalFmtOption3", "SUNSET.DIB"},
-                                         PaletteFormatCase{"TGA", "PalFmtOption4", "SUNSET.TGA"}),
+                         testing::Values(PaletteFormatCase{"BMP", settings::kFormatBmp, "SUNSET.BMP"},
+                                         PaletteFormatCase{"TIF", settings::kFormatTif, "SUNSET.TIF"},
+                                         PaletteFormatCase{"DIB", settings::kFormatDib, "SUNSET.DIB"},
+                                         PaletteFormatCase{"TGA", settings::kFormatTga, "SUNSET.TGA"}),
                          [](const testing::TestParamInfo<PaletteFormatCase> &info) {
                              return info.param.name;
                          });

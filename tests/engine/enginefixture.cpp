@@ -1,18 +1,8 @@
 #include "enginefixture.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QListWidget>
 
-#include "engine/panelcontrols.h"
-#include "engine/saveimage.h"
-#include "engine/sessionlog.h"
-#include "kit/picbuf.h"
 #include "settings/batchsettings.h"
 #include "settings/formatcodes.h"
 #include "support/runwatch.h"
@@ -48,45 +38,19 @@ void setStartUpValues(const QString &folder)
 void EngineTest::SetUp()
 {
     TempFolderTest::SetUp();
-    m_owner = std::make_unique<QWidget>();
-    m_window = m_owner.get();
-    m_list = new QListWidget(m_window);
-    m_savFormat = new QComboBox(m_window);
-    m_savFormat->addItems(settings::savFormatEntries());
-    m_savFormat->setCurrentIndex(3);
-    m_renderColors = new QComboBox(m_window);
-    m_renderColors->setEditable(true);
-    m_renderColors->addItems(settings::renderColorsEntries());
-    m_renderColors->setCurrentIndex(7);
-    m_loadErrorTrap = new QCheckBox(m_window);
-    m_saveErrorTrap = new QCheckBox(m_window);
-    m_statusBox = new QLineEdit(QStringLiteral("Ready..."), m_window);
-    m_picInfo = new QLineEdit(m_window);
-    m_pictureFrame = new kit::PicBuf(m_window);
-    m_pictureFrame->resize(153, 106);
-    m_scratchFrame = new kit::PicBuf(m_window);
-
-    engine::panelControls() = engine::PanelControls{
-        m_window,    m_list,    m_savFormat, m_renderColors, m_loadErrorTrap, m_saveErrorTrap,
-        m_statusBox, m_picInfo, nullptr,     m_pictureFrame, m_scratchFrame};
     setStartUpValues(m_dir.path());
-    engine::forgetStoredFiles();
-    m_previousBoxHandler = platform::setMessageBoxHandler([this](const platform::MessageRecord &record) {
+    m_frontEnd.onMessage = [this](const platform::MessageRecord &record) {
         m_boxes.push_back(record);
         if (m_onBox)
             m_onBox(record);
-    });
+    };
 }
 
 void EngineTest::TearDown()
 {
-    engine::closeSessionLog();
-    platform::setMessageBoxHandler(m_previousBoxHandler);
-    engine::panelControls() = {};
-    m_owner.reset();
-    QApplication::processEvents();
-    for (QWidget *w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(w->isVisible()) << "left open: " << w->objectName().toStdString();
+    m_run.log.close();
+    EXPECT_FALSE(m_frontEnd.abortWindowOpen) << "the abort window is left open";
+    EXPECT_FALSE(m_frontEnd.busy) << "the busy pointer is left on";
 }
 
 QString EngineTest::addPicture(const QString &testPicture, const QString &name)
@@ -102,16 +66,14 @@ void EngineTest::pick(const QStringList &paths)
     settings::BatchSettings &s = settings::batchSettings();
     s.SourceFiles = paths;
     s.FileCount = std::int32_t(paths.size());
-    m_list->clear();
-    for (const QString &p : paths)
-        m_list->addItem(QFileInfo(p).fileName());
+    m_frontEnd.pictures = int(paths.size());
 }
 
 void EngineTest::keepLog()
 {
     m_logPath = path(QStringLiteral("session.log"));
     settings::batchSettings().KeepLog = true;
-    ASSERT_TRUE(engine::createSessionLog(m_logPath));
+    ASSERT_TRUE(m_run.log.create(m_logPath));
 }
 
 QStringList EngineTest::logLines() const
@@ -121,7 +83,30 @@ QStringList EngineTest::logLines() const
 
 void EngineTest::chooseFormat(const QString &entry)
 {
-    m_savFormat->setCurrentIndex(m_savFormat->findText(entry));
+    m_frontEnd.format = engine::PlainFrontEnd::entryOf(settings::savFormatEntries(), entry);
+}
+
+void EngineTest::chooseColours(const QString &entry)
+{
+    m_frontEnd.colours = engine::PlainFrontEnd::entryOf(settings::renderColorsEntries(), entry);
+}
+
+void EngineTest::atOpening(int n, std::function<void()> action)
+{
+    m_frontEnd.onOpening = [n, action = std::move(action), seen = 0]() mutable {
+        if (++seen == n)
+            action();
+    };
+}
+
+void EngineTest::whenShown(const QString &text, const std::function<void()> &action)
+{
+    m_frontEnd.onStatus = [text, action, done = false](const QString &now) mutable {
+        if (!done && now == text) {
+            done = true;
+            action();
+        }
+    };
 }
 
 } // namespace orvell::test

@@ -2,9 +2,6 @@
 
 #include <stdexcept>
 
-#include <QCheckBox>
-#include <QLineEdit>
-
 #include <gtest/gtest.h>
 
 #include "engine/runfailure.h"
@@ -35,14 +32,28 @@ TEST_F(ErrorPolicyTest, EveryFailureIsReportedAndOnlyKitErrorsLeaveTheRunToDecid
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        m_statusBox->setText("Ready...");
-        EXPECT_EQ(underRunPolicy(c.step, m_loadErrorTrap, "ERROR LOADING: X"), c.outcome);
+        m_frontEnd.status = "Ready...";
+        EXPECT_EQ(underRunPolicy(m_run, c.step, false, "ERROR LOADING: X"), c.outcome);
         if (c.status)
-            EXPECT_EQ(m_statusBox->text(), c.status);
+            EXPECT_EQ(m_frontEnd.status, c.status);
         else
-            EXPECT_TRUE(m_statusBox->text().startsWith("ERROR: "));
+            EXPECT_TRUE(m_frontEnd.status.startsWith("ERROR: "));
     }
     EXPECT_TRUE(m_boxes.empty()) << "the halt box is unchecked";
+}
+
+TEST_F(ErrorPolicyTest, OnlyAKitErrorShowsTheHaltBox)
+{
+    EXPECT_EQ(underRunPolicy(
+                  m_run, [] { throw RunFailure("Name too short"); }, true, "ERROR SAVING: X"),
+              StepOutcome::SkipPicture);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(
+        underRunPolicy(
+            m_run, [] { throw kit::KitError(kit::KitErrorCode::FileNotFound); }, true, "ERROR SAVING: X"),
+        StepOutcome::KitFailure);
+    EXPECT_EQ(m_boxes, (std::vector<platform::MessageRecord>{
+                           {"ERROR SAVING: X", platform::MessageIcon::Exclamation, "FILE I/O ERROR:"}}));
 }
 
 } // namespace

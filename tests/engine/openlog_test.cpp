@@ -6,17 +6,13 @@
 #include <sys/stat.h>
 
 #include <QFile>
-#include <QLineEdit>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "engine/reportstatus.h"
-#include "engine/sessionlog.h"
 #include "enginefixture.h"
 #include "settings/batchsettings.h"
 #include "support/filesizecap.h"
-#include "support/modaldriver.h"
 
 namespace orvell::engine {
 namespace {
@@ -34,11 +30,11 @@ protected:
         s.DestPath = "/pictures/out";
     }
 
-    // Opens the log, answering the log file dialog with the step.
-    static void openLogWith(test::ModalDriver::Step step)
+    // Opens the log, answering the log file dialog with the action; none is a Cancel.
+    void openLogWith(std::function<void()> answer = {})
     {
-        const test::ModalDriver driver({std::move(step)});
-        OpenLog();
+        m_frontEnd.onAskLogFile = std::move(answer);
+        OpenLog(m_run);
     }
 
     static QByteArray fileBytes(const QString &file)
@@ -60,11 +56,11 @@ protected:
 
 TEST_F(OpenLogTest, StartsAFreshLogWithThreeHeaderLinesShowingTheFoldersAsStored)
 {
-    openLogWith(test::clickOk);
-    report("first run");
-    CloseLog();
-    openLogWith(test::clickOk);
-    CloseLog();
+    openLogWith();
+    report(m_run, "first run");
+    CloseLog(m_run);
+    openLogWith();
+    CloseLog(m_run);
     const QString logFile = path("LogFile.txt");
     EXPECT_EQ(settings::batchSettings().LogFile, logFile);
     const QStringList lines = linesOf(logFile);
@@ -76,40 +72,30 @@ TEST_F(OpenLogTest, StartsAFreshLogWithThreeHeaderLinesShowingTheFoldersAsStored
     EXPECT_TRUE(m_boxes.empty());
 }
 
-TEST_F(OpenLogTest, CancelStillCreatesTheLogUnderThePreviousName)
-{
-    openLogWith([](QWidget *d) {
-        d->findChild<QLineEdit *>("Text1")->setText("OTHER.LOG");
-        test::clickCancel(d);
-    });
-    CloseLog();
-    EXPECT_EQ(linesOf(path("LogFile.txt")).size(), 3);
-    EXPECT_FALSE(QFile::exists(path("OTHER.LOG")));
-}
-
-TEST_F(OpenLogTest, AFullPathTypedAsTheNameIsTakenAsItIs)
+TEST_F(OpenLogTest, TheLogIsCreatedWhereTheDialogLeavesItsFolderAndName)
 {
     const QString elsewhere = createDir("elsewhere");
-    openLogWith([&](QWidget *d) {
-        auto *name = d->findChild<QLineEdit *>("Text1");
-        name->setText(elsewhere + "/run.log");
-        QTest::keyClick(name, Qt::Key_Return);
+    int asked = 0;
+    openLogWith([&] {
+        ++asked;
+        settings::batchSettings().LogPath = elsewhere;
+        settings::batchSettings().LogName = "run.log";
     });
-    CloseLog();
+    CloseLog(m_run);
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(settings::batchSettings().LogFile, elsewhere + "/run.log");
     EXPECT_EQ(linesOf(elsewhere + "/run.log").size(), 3);
+    EXPECT_FALSE(QFile::exists(path("LogFile.txt")));
     EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(OpenLogTest, WithoutKeepLogNoDialogOpensAndNoFileIsCreated)
 {
     settings::batchSettings().KeepLog = false;
-    {
-        const test::ModalDriver noDialog({});
-        OpenLog();
-        QTest::qWait(50);
-    }
-    CloseLog();
+    int asked = 0;
+    openLogWith([&] { ++asked; });
+    CloseLog(m_run);
+    EXPECT_EQ(asked, 0);
     EXPECT_TRUE(entries().isEmpty());
 }
 
@@ -145,18 +131,18 @@ TEST_F(OpenLogTest, ALogThatCannotBeStartedIsReportedAndTheRunGoesOnWithoutOne)
             const std::unique_ptr<test::FileSizeCap> full = c.reason == QStringLiteral("File too large")
                                                                 ? std::make_unique<test::FileSizeCap>(0)
                                                                 : nullptr;
-            openLogWith(test::clickCancel);
+            openLogWith();
         }
         const QString logFile = c.logPath + "/" + c.logName;
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0], (platform::MessageRecord{"Cannot create the log file " + logFile + ": " +
                                                            c.reason + ".\rThe run goes on without a log.",
                                                        platform::MessageIcon::Exclamation, "LOG ERROR:"}));
-        EXPECT_FALSE(sessionLogIsOpen());
+        EXPECT_FALSE(m_run.log.isOpen());
         EXPECT_EQ(settings::batchSettings().LogChannel, 0);
-        report("2 pictures to process.");
-        EXPECT_EQ(m_statusBox->text(), "2 pictures to process.") << "the run goes on";
-        CloseLog();
+        report(m_run, "2 pictures to process.");
+        EXPECT_EQ(m_frontEnd.status, "2 pictures to process.") << "the run goes on";
+        CloseLog(m_run);
         EXPECT_EQ(fileBytes(path("A.BMP")), picture) << "the picture is untouched";
         EXPECT_EQ(fileBytes(path("PHOTO.BMP")), photo);
     }

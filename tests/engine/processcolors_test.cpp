@@ -1,6 +1,5 @@
 #include "engine/processcolors.h"
 
-#include <QComboBox>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -9,7 +8,6 @@
 #include "engine/batchrun.h"
 #include "enginefixture.h"
 #include "kit/imk.h"
-#include "kit/picbuf.h"
 #include "settings/batchsettings.h"
 
 namespace orvell::engine {
@@ -27,7 +25,7 @@ protected:
         EngineTest::SetUp();
         createDir("out");
         s.DestPath = path("out");
-        QObject::connect(m_pictureFrame, &kit::PicBuf::redrawn, [this] { ++m_redraws; });
+        m_frontEnd.onPictureShown = [this](const kit::PictureBuffer &) { ++m_redraws; };
     }
 
     // Runs one picture and returns the run's messages between "Loaded." and "Saving", or the end
@@ -37,7 +35,7 @@ protected:
         QFile::remove(path("PIC.BMP"));
         pick({addPicture(testPicture, "PIC.BMP")});
         keepLog();
-        BatchRun();
+        BatchRun(m_run);
         const QStringList log = logLines();
         const qsizetype from = log.indexOf("PIC.BMP Loaded.") + 1;
         const qsizetype to = log.indexOf(QRegularExpression("(Saving |Processing completed: ).*"));
@@ -75,7 +73,7 @@ TEST_F(ProcessColorsTest, SixteenMillionOnlyConverts)
 {
     s.RenderMode = 3;
     s.ShowImages = false;
-    m_renderColors->setCurrentIndex(10);
+    chooseColours("16M");
     EXPECT_EQ(processMessages("images/bmp/pal8.bmp"), QStringList{"Converting to true color..."});
     EXPECT_EQ(output().bitsPerPixel, 24);
     EXPECT_EQ(m_redraws, 1) << "the conversion is shown even with Show Images? unchecked, and only it";
@@ -84,7 +82,7 @@ TEST_F(ProcessColorsTest, SixteenMillionOnlyConverts)
 TEST_F(ProcessColorsTest, ThirtyTwoThousandColours)
 {
     s.RenderMode = 3;
-    m_renderColors->setCurrentIndex(9);
+    chooseColours("32k");
     EXPECT_EQ(processMessages("images/bmp/rgb24.bmp"), QStringList{"Rendering to 32768 colors..."});
     const kit::Picture result = output();
     EXPECT_EQ(result.bitsPerPixel, 24);
@@ -97,22 +95,22 @@ TEST_F(ProcessColorsTest, ToPaletteWithAndWithoutALoadedPalette)
               (QStringList{"Rendering to your Palette... ", "ERROR: No palette loaded"}));
     EXPECT_TRUE(entries("out").isEmpty()) << "a picture not remapped is not stored";
 
-    m_scratchFrame->setImage(kit::imkLoad(addPicture("images/bmp/pal4.bmp", "PAL.BMP"), 0, 0));
+    m_run.scratch.setImage(kit::imkLoad(addPicture("images/bmp/pal4.bmp", "PAL.BMP"), 0, 0));
     EXPECT_EQ(processMessages("images/bmp/rgb24.bmp"), QStringList{"Rendering to your Palette... "});
-    EXPECT_EQ(output().palette, kit::pictureOf(m_scratchFrame->image()).palette);
+    EXPECT_EQ(output().palette, kit::pictureOf(m_run.scratch.image()).palette);
 }
 
 TEST_F(ProcessColorsTest, TypedCountOutOfRangeIsCorrectedOnce)
 {
     s.RenderMode = 3;
-    m_renderColors->setEditText("999");
+    m_frontEnd.colours = {"999", -1}; // typed over the list
     pick({addPicture("images/bmp/rgb24.bmp", "A.BMP"), addPicture("images/bmp/rgb24.bmp", "B.BMP")});
     keepLog();
-    BatchRun();
+    BatchRun(m_run);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0],
               (MessageRecord{"Valid numbers between 2 and 256!", MessageIcon::Exclamation, "ENTRY ERROR:"}));
-    EXPECT_EQ(m_renderColors->currentText(), "236");
+    EXPECT_EQ(m_frontEnd.colours.text, "236");
     EXPECT_EQ(logLines().filter("Rendering to 236 colors...").size(), 2);
 }
 
@@ -124,8 +122,8 @@ TEST_F(ProcessColorsTest, TypedCountIsTheNumberAtTheStartOfTheText)
     } cases[] = {{"12 colours", 12}, {"2", 2}, {"256", 256}, {"32k", 32}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
-        m_renderColors->setEditText(c.typed);
-        CheckColorCount();
+        m_frontEnd.colours = {c.typed, -1};
+        CheckColorCount(m_run);
         EXPECT_EQ(s.ColorCount, c.count);
     }
     EXPECT_TRUE(m_boxes.empty());

@@ -1,12 +1,9 @@
 #include "engine/saveimage.h"
 
-#include <QLineEdit>
-
 #include <gtest/gtest.h>
 
 #include "enginefixture.h"
 #include "kit/imk.h"
-#include "kit/picbuf.h"
 #include "settings/batchsettings.h"
 
 namespace orvell::engine {
@@ -19,7 +16,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        m_pictureFrame->setImage(kit::imkInit(24, 8, 8, 0x336699));
+        m_run.picture.setImage(kit::imkInit(24, 8, 8, 0x336699));
     }
 };
 
@@ -38,10 +35,10 @@ TEST_F(SaveImageTest, CompressionArgumentOfEveryFormat)
         SCOPED_TRACE(testing::Message() << c.entry << " compress " << c.compress);
         chooseFormat(c.entry);
         s.Compress = std::int16_t(c.compress);
-        forgetStoredFiles(); // each store a run of its own
-        SaveImage();
+        m_run.sources.endRun(); // each store a run of its own
+        SaveImage(m_run);
         EXPECT_EQ(s.CompressCode, c.code);
-        EXPECT_EQ(m_statusBox->text(), QStringLiteral("Saving VRN") + s.SerialText + "." + c.entry);
+        EXPECT_EQ(m_frontEnd.status, QStringLiteral("Saving VRN") + s.SerialText + "." + c.entry);
     }
 }
 
@@ -70,7 +67,7 @@ TEST_F(SaveImageTest, OutputNames)
         s.FileName = c.fileName;
         s.SerialText = serialText(0);
         chooseFormat(c.format);
-        SaveImage();
+        SaveImage(m_run);
         EXPECT_EQ(s.OutName, c.expected);
         EXPECT_TRUE(entries("out").contains(c.expected));
     }

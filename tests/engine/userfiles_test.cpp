@@ -12,8 +12,6 @@
 
 #include <sys/stat.h>
 
-#include <QComboBox>
-
 #include <gtest/gtest.h>
 
 #include "engine/batchrun.h"
@@ -23,7 +21,6 @@
 #include "platform/folderlisting.h"
 #include "settings/batchsettings.h"
 #include "support/folderbytes.h"
-#include "support/modaldriver.h"
 #include "support/startuplog.h"
 
 namespace orvell::engine {
@@ -212,13 +209,12 @@ protected:
         s.KeepLog = !row.logName.empty();
         s.LogPath = nameOf(root);
         s.LogName = platform::nameFromBytes(row.logName);
-        if (s.KeepLog) {
-            const test::ModalDriver driver({test::clickOk});
-            OpenLog();
-        }
-        BatchRun();
+        // The log dialog's OK leaves LogPath and LogName as they are.
         if (s.KeepLog)
-            CloseLog();
+            OpenLog(m_run);
+        BatchRun(m_run);
+        if (s.KeepLog)
+            CloseLog(m_run);
     }
 
     // What a plain run makes of each picture, from the engine itself, whatever its name.
@@ -229,7 +225,7 @@ protected:
         fs::create_directory(folder.path() / "out");
         pick({nameOf(folder.path() / "in/P.BMP")});
         s.DestPath = nameOf(folder.path() / "out");
-        BatchRun();
+        BatchRun(m_run);
         return test::readBytes(folder.path() / "out/P.BMP");
     }
 };

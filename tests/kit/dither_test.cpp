@@ -211,6 +211,16 @@ TEST(Dither, APhotosTopRowsComeOutAsTheyDoAlone)
     }
 }
 
+TEST(Dither, AKeptSearchFilledByOtherPicturesGivesTheResultOfAFreshOne)
+{
+    const Palette palette = test::spreadPalette(236);
+    const Picture first = test::photoLike(240, 200, 5);
+    const Picture second = test::photoLike(260, 190, 11);
+    PaletteSearch kept;
+    (void)ditherToPalette(first, palette, kept);
+    EXPECT_EQ(ditherToPalette(second, palette, kept).pixels, ditherToPalette(second, palette, 1).pixels);
+}
+
 TEST(Dither, EachPaletteGivesItsOwnResultWhenPalettesAlternate)
 {
     // Large enough (48 000 pixels) for the filled search, which a run keeps for its next picture.
@@ -221,10 +231,11 @@ TEST(Dither, EachPaletteGivesItsOwnResultWhenPalettesAlternate)
     const Picture firstAlone = ditherToPalette(picture, first, 1);
     const Picture secondAlone = ditherToPalette(picture, second, 1);
     EXPECT_NE(firstAlone.pixels, secondAlone.pixels);
+    PaletteSearch kept;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_EQ(ditherToPalette(picture, second).pixels, secondAlone.pixels);
-        EXPECT_EQ(ditherToPalette(picture, first).pixels, firstAlone.pixels);
+        EXPECT_EQ(ditherToPalette(picture, second, kept).pixels, secondAlone.pixels);
+        EXPECT_EQ(ditherToPalette(picture, first, kept).pixels, firstAlone.pixels);
     }
 }
 

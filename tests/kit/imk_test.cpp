@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/kiterror.h"
-#include "kit/picbuf.h"
+#include "kit/picturebuffer.h"
 #include "support/tempfolder.h"
 #include "support/testdata.h"
 
@@ -96,10 +96,12 @@ TEST_F(ImkTest, RemapWithoutAPaletteIsAKitError)
     const struct {
         const char *name;
         PictureHandle palette;
-    } cases[] = {{"no palette handle", 0}, {"handle of nothing", 31000}, {"true-colour picture", trueColour.handle()}};
+    } cases[] = {
+        {"no palette handle", 0}, {"handle of nothing", 31000}, {"true-colour picture", trueColour.handle()}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(isKitErrorNumber(kitErrorNumberOf([&] { (void)imkForcePal(photo.handle(), c.palette); })));
+        EXPECT_TRUE(
+            isKitErrorNumber(kitErrorNumberOf([&] { (void)imkForcePal(photo.handle(), c.palette); })));
     }
 }
 
@@ -145,7 +147,7 @@ TEST_F(ImkTest, ReductionsThroughHandles)
 TEST_F(ImkTest, PaletteCornerKeepsTheWholePaletteInEveryPaletteFormat)
 {
     const PictureRef photo(imkLoad(test::testData("photos/FallenLeaf-1280x800.jpg"), 0, 0));
-    PicBuf canvas;
+    PictureBuffer canvas;
     canvas.setImage(imkReduceColors(photo.handle(), 236, 1, 1, 1));
     const Palette palette = pictureOf(canvas.image()).palette;
     ASSERT_EQ(palette.size(), 236u);

@@ -35,7 +35,7 @@ Picture palettisedPicture(int width, int height, int entries)
     return picture;
 }
 
-class PicBufTest : public ::testing::Test {
+class PictureBufferTest : public ::testing::Test {
 protected:
     void holdCanvas() { m_canvas.setImage(addPicture(makeTrueColour(800, 600, {255, 255, 255}))); }
 
@@ -50,10 +50,10 @@ protected:
         m_canvas.setRegion(tile);
     }
 
-    PicBuf m_canvas;
+    PictureBuffer m_canvas;
 };
 
-TEST_F(PicBufTest, NewPictureReleasesTheOldOne)
+TEST_F(PictureBufferTest, NewPictureReleasesTheOldOne)
 {
     const PictureHandle first = addPicture(makeTrueColour(4, 4, {}));
     m_canvas.setImage(first);
@@ -68,9 +68,9 @@ TEST_F(PicBufTest, NewPictureReleasesTheOldOne)
     EXPECT_EQ(m_canvas.imageWidth(), 0);
 }
 
-TEST_F(PicBufTest, OnePictureHeldByTwoBuffersIsEmptiedFromEach)
+TEST_F(PictureBufferTest, OnePictureHeldByTwoBuffersIsEmptiedFromEach)
 {
-    PicBuf other;
+    PictureBuffer other;
     const PictureHandle shared = addPicture(makeTrueColour(4, 4, {}));
     m_canvas.setImage(shared);
     other.setImage(shared);
@@ -81,7 +81,7 @@ TEST_F(PicBufTest, OnePictureHeldByTwoBuffersIsEmptiedFromEach)
     EXPECT_FALSE(isValidHandle(shared));
 }
 
-TEST_F(PicBufTest, StretchedPasteFillsTheTileOnly)
+TEST_F(PictureBufferTest, StretchedPasteFillsTheTileOnly)
 {
     holdCanvas();
     PictureRef tile(addPicture(makeTrueColour(50, 30, {10, 20, 30})));
@@ -95,7 +95,7 @@ TEST_F(PicBufTest, StretchedPasteFillsTheTileOnly)
     EXPECT_EQ(canvas.colourAt(200, 300), (Rgb{255, 255, 255}));
 }
 
-TEST_F(PicBufTest, StretchKeepsTheMeanColour)
+TEST_F(PictureBufferTest, StretchKeepsTheMeanColour)
 {
     holdCanvas();
     PictureRef tile(addPicture(gradientPicture(640, 480)));
@@ -118,7 +118,7 @@ TEST(Stretch, SameBytesOnOneThreadAndSharedOut)
     EXPECT_EQ(shared.pixels, one.pixels);
 }
 
-TEST_F(PicBufTest, TilesOutsideTheCanvasAreClipped)
+TEST_F(PictureBufferTest, TilesOutsideTheCanvasAreClipped)
 {
     holdCanvas();
     PictureRef tile(addPicture(palettisedPicture(300, 200, 16)));
@@ -140,7 +140,7 @@ TEST_F(PicBufTest, TilesOutsideTheCanvasAreClipped)
     EXPECT_NE(canvas.colourAt(0, 0), (Rgb{255, 255, 255}));
 }
 
-TEST_F(PicBufTest, RegionOfACornerKeepsThePalette)
+TEST_F(PictureBufferTest, RegionOfACornerKeepsThePalette)
 {
     const Picture source = palettisedPicture(64, 48, 236);
     m_canvas.setImage(addPicture(source));
@@ -157,7 +157,7 @@ TEST_F(PicBufTest, RegionOfACornerKeepsThePalette)
     EXPECT_EQ(part.colourAt(3, 3), source.colourAt(3, 3));
 }
 
-TEST_F(PicBufTest, RegionOutsideThePictureIsAKitError)
+TEST_F(PictureBufferTest, RegionOutsideThePictureIsAKitError)
 {
     m_canvas.setImage(addPicture(makeTrueColour(10, 10, {})));
     m_canvas.setRegionX(20);
@@ -165,37 +165,48 @@ TEST_F(PicBufTest, RegionOutsideThePictureIsAKitError)
     m_canvas.setRegionW(4);
     m_canvas.setRegionH(4);
     EXPECT_THROW((void)m_canvas.region(), KitError);
-    PicBuf empty;
+    PictureBuffer empty;
     EXPECT_THROW((void)empty.region(), KitError);
     EXPECT_THROW(empty.setRegion(m_canvas.image()), KitError);
 }
 
-TEST_F(PicBufTest, RedrawShowsThePictureFittedOnWhite)
+TEST(PicBuf, RedrawShowsTheBuffersPictureFittedOnWhite)
 {
-    m_canvas.resize(200, 100);
-    m_canvas.setImage(addPicture(makeTrueColour(400, 400, {0, 0, 255})));
-    EXPECT_TRUE(m_canvas.shownImage().isNull()) << "nothing changes before a redraw";
+    PicBuf control;
+    control.resize(200, 100);
+    PictureBuffer buffer;
+    buffer.setImage(addPicture(makeTrueColour(400, 400, {0, 0, 255})));
+    EXPECT_TRUE(control.shownImage().isNull()) << "nothing is shown before a redraw";
     int redraws = 0;
-    QObject::connect(&m_canvas, &PicBuf::redrawn, [&] { ++redraws; });
-    m_canvas.redraw();
+    QObject::connect(&control, &PicBuf::redrawn, [&] { ++redraws; });
+    control.redraw(buffer);
     EXPECT_EQ(redraws, 1);
-    EXPECT_EQ(m_canvas.shownImage().size(), QSize(100, 100));
-    const QImage shot = m_canvas.grab().toImage();
+    EXPECT_EQ(control.shownImage().size(), QSize(100, 100));
+    const QImage shot = control.grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(100, 50)), QColor(0, 0, 255));
     EXPECT_EQ(QColor(shot.pixel(10, 50)), QColor(Qt::white));
+
+    buffer.setImage(addPicture(makeTrueColour(400, 200, {255, 0, 0})));
+    EXPECT_EQ(control.shownImage().size(), QSize(100, 100)) << "a new picture waits for the redraw";
 }
 
-TEST_F(PicBufTest, EmptiedBufferShowsWhiteWithoutARedraw)
+TEST(PicBuf, EmptiedBufferShowsWhiteWithoutARedraw)
 {
-    m_canvas.resize(200, 100);
-    m_canvas.setImage(addPicture(makeTrueColour(400, 400, {0, 0, 255})));
-    m_canvas.redraw();
-    ASSERT_EQ(QColor(m_canvas.grab().toImage().pixel(100, 50)), QColor(0, 0, 255));
+    PicBuf control;
+    control.resize(200, 100);
+    PictureBuffer buffer;
+    buffer.setImage(addPicture(makeTrueColour(400, 400, {0, 0, 255})));
+    control.redraw(buffer);
+    ASSERT_EQ(QColor(control.grab().toImage().pixel(100, 50)), QColor(0, 0, 255));
     int redraws = 0;
-    QObject::connect(&m_canvas, &PicBuf::redrawn, [&] { ++redraws; });
-    m_canvas.setImage(0);
-    EXPECT_TRUE(m_canvas.shownImage().isNull());
-    EXPECT_EQ(QColor(m_canvas.grab().toImage().pixel(100, 50)), QColor(Qt::white));
+    QObject::connect(&control, &PicBuf::redrawn, [&] { ++redraws; });
+    PictureBuffer other;
+    control.showEmptied(other);
+    EXPECT_FALSE(control.shownImage().isNull()) << "another buffer is no concern of the control";
+    buffer.setImage(0);
+    control.showEmptied(buffer);
+    EXPECT_TRUE(control.shownImage().isNull());
+    EXPECT_EQ(QColor(control.grab().toImage().pixel(100, 50)), QColor(Qt::white));
     EXPECT_EQ(redraws, 0) << "emptying is no redraw of a picture";
 }
 

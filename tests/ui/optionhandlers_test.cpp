@@ -12,7 +12,6 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "kit/picbuf.h"
 #include "paneltest.h"
 #include "settings/batchsettings.h"
 #include "support/testdata.h"
@@ -79,7 +78,7 @@ TEST_F(OptionHandlersTest, LoadingAPaletteSelectsToPaletteSilently)
     EXPECT_TRUE(option("RendOpt2")->isChecked());
     EXPECT_EQ(s.RenderMode, 2);
     EXPECT_TRUE(s.PaletteChosen);
-    EXPECT_EQ(control<kit::PicBuf>("ScratchFrame")->bitsPerPixel(), 8);
+    EXPECT_EQ(panel().run().scratch.bitsPerPixel(), 8);
 }
 
 TEST_F(OptionHandlersTest, CancelledLoadSaysSoThenAsksForAPalette)

@@ -10,7 +10,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "engine/panelcontrols.h"
+#include "engine/runfrontend.h"
+#include "kit/imk.h"
 #include "kit/picbuf.h"
 #include "paneltest.h"
 #include "settings/batchsettings.h"
@@ -197,34 +198,43 @@ TEST_F(PanelTest, CaptionTimerRunsFromTheStartEveryFourSeconds)
     EXPECT_EQ(clock->interval(), 4000);
 }
 
-TEST_F(PanelTest, EngineReachesTheWindowControlsUntilTheWindowIsGone)
+TEST_F(PanelTest, RunsReadTheirChoicesFromTheWindowAndAreShownInIt)
 {
-    const engine::PanelControls &c = engine::panelControls();
-    EXPECT_EQ(c.window, &panel());
-    const struct {
-        const char *name;
-        const QWidget *pointer;
-    } controls[] = {
-        {"List1", c.List1},
-        {"SavFormat", c.SavFormat},
-        {"RenderColors", c.RenderColors},
-        {"LoadErrorTrap", c.LoadErrorTrap},
-        {"SaveErrorTrap", c.SaveErrorTrap},
-        {"StatusBox", c.StatusBox},
-        {"PicInfo", c.PicInfo},
-        {"DestPathBox", c.DestPathBox},
-        {"PictureFrame", c.PictureFrame},
-        {"ScratchFrame", c.ScratchFrame},
-    };
-    for (const auto &control : controls) {
-        SCOPED_TRACE(control.name);
-        ASSERT_NE(control.pointer, nullptr);
-        EXPECT_EQ(control.pointer->objectName(), control.name);
-        EXPECT_EQ(control.pointer->window(), &panel());
-    }
-    m_panel.reset();
-    EXPECT_EQ(c.window, nullptr);
-    EXPECT_EQ(c.List1, nullptr);
+    engine::RunContext &run = panel().run();
+    engine::RunFrontEnd &frontEnd = run.frontEnd;
+
+    control<QListWidget>("List1")->addItems({"A.BMP", "B.BMP"});
+    EXPECT_EQ(frontEnd.listedPictureCount(), 2);
+    auto *format = control<QComboBox>("SavFormat");
+    format->setCurrentIndex(format->findText("TGA"));
+    EXPECT_EQ(frontEnd.outputFormat().text, "TGA");
+    EXPECT_EQ(frontEnd.outputFormat().position, format->findText("TGA"));
+    auto *colours = control<QComboBox>("RenderColors");
+    colours->setCurrentIndex(9);
+    EXPECT_EQ(frontEnd.colourCount().text, "32k");
+    EXPECT_EQ(frontEnd.colourCount().position, 9);
+    colours->setEditText("100");
+    EXPECT_EQ(frontEnd.colourCount().text, "100");
+    EXPECT_EQ(frontEnd.colourCount().position, -1) << "typed over the list";
+    frontEnd.setColourCountText("236");
+    EXPECT_EQ(colours->currentText(), "236");
+    control<QCheckBox>("LoadErrorTrap")->setChecked(true);
+    EXPECT_TRUE(frontEnd.haltOnLoadError());
+    EXPECT_FALSE(frontEnd.haltOnSaveError());
+
+    frontEnd.showReport("Loading A.BMP");
+    EXPECT_EQ(control<QLineEdit>("StatusBox")->text(), "Loading A.BMP");
+    frontEnd.showStatus("Decomposing Path\\filename...");
+    EXPECT_EQ(control<QLineEdit>("StatusBox")->text(), "Decomposing Path\\filename...");
+    frontEnd.showPictureInfo("A.BMP: 8 x 8");
+    EXPECT_EQ(control<QLineEdit>("PicInfo")->text(), "A.BMP: 8 x 8");
+    run.picture.setImage(kit::imkInit(24, 8, 8, 0x0000FF));
+    auto *preview = control<kit::PicBuf>("PictureFrame");
+    EXPECT_TRUE(preview->shownImage().isNull());
+    frontEnd.showPicture(run.picture);
+    ASSERT_FALSE(preview->shownImage().isNull());
+    EXPECT_EQ(QColor(preview->shownImage().pixel(0, 0)), QColor(255, 0, 0));
+    run.picture.setImage(0);
 }
 
 } // namespace

@@ -288,7 +288,8 @@ TEST_F(PanelTest, ScratchFrameIsNeverShown)
     auto *scratch = control<kit::PicBuf>("ScratchFrame");
     showPanel();
     EXPECT_FALSE(scratch->isVisible());
-    scratch->redraw();
+    const kit::PictureBuffer buffer;
+    scratch->redraw(buffer);
     EXPECT_FALSE(scratch->isVisible());
     EXPECT_TRUE(control<kit::PicBuf>("PictureFrame")->isVisible());
 }

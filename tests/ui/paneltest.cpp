@@ -5,9 +5,6 @@
 #include <QDir>
 #include <QTest>
 
-#include "engine/runcontrol.h"
-#include "engine/sessionlog.h"
-
 namespace orvell::ui::test {
 
 namespace {
@@ -23,11 +20,11 @@ void PanelTest::SetUp()
     ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
     m_previousBoxes =
         platform::setMessageBoxHandler([this](const platform::MessageRecord &r) { m_boxes.push_back(r); });
-    m_previousExit = engine::setExitFunction([this] { ++m_exits; });
     m_unexpectedDialogs.setInterval(kLookEveryMs);
     QObject::connect(&m_unexpectedDialogs, &QTimer::timeout, [this] { cancelUnexpectedDialog(); });
     m_unexpectedDialogs.start();
     m_panel = std::make_unique<Panel>();
+    m_panel->setExitFunction([this] { ++m_exits; });
 }
 
 void PanelTest::TearDown()
@@ -35,8 +32,6 @@ void PanelTest::TearDown()
     endDialogs();
     m_unexpectedDialogs.stop();
     m_panel.reset();
-    engine::closeSessionLog();
-    engine::setExitFunction(m_previousExit);
     platform::setMessageBoxHandler(m_previousBoxes);
     QDir::setCurrent(m_previousFolder);
     expectNoWindowOpen();

@@ -45,7 +45,6 @@ private:
 
     QString m_previousFolder;
     platform::MessageBoxHandler m_previousBoxes;
-    std::function<void()> m_previousExit;
     QTimer m_unexpectedDialogs;
     std::unique_ptr<orvell::test::ModalDriver> m_dialogs;
 };

@@ -12,8 +12,6 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "engine/runcontrol.h"
-#include "engine/sessionlog.h"
 #include "kit/picbuf.h"
 #include "paneltest.h"
 #include "settings/batchsettings.h"
@@ -131,7 +129,7 @@ TEST_F(RunButtonsTest, LogIsAskedForEvenWithNoFilesAndClosedAfterwards)
     EXPECT_EQ(logDialog, "LogSave");
     EXPECT_EQ(m_boxes, (std::vector<MessageRecord>{
                            {"No Files Selected!", MessageIcon::Exclamation, "Render Halted:"}}));
-    EXPECT_FALSE(engine::sessionLogIsOpen());
+    EXPECT_FALSE(panel().run().log.isOpen());
     const QStringList log = logFileLines(logFile());
     ASSERT_EQ(log.size(), 3);
     EXPECT_TRUE(log[0].startsWith("Batch session started: "));
@@ -194,6 +192,49 @@ TEST_F(RunButtonsTest, AfterAPaletteRunToPaletteAsksForLoadAgain)
                                                     MessageIcon::Exclamation, "SELECTION REQUIRED:"}}));
 }
 
+TEST_F(RunButtonsTest, ThePaletteRunStoresWhereItsSaveDialogSays)
+{
+    createDir("plain");
+    createDir("with.dot");
+    const QString elsewhere = createDir("elsewhere");
+    click("LogToggle");
+    click("RendOpt4");
+    listPictures(threePictures());
+    const auto tgaThenOk = [](QWidget *dialog) {
+        childOf<QRadioButton>(dialog, "PalFmtOption4")->click();
+        clickOk(dialog);
+    };
+    const struct {
+        const char *folder;
+        const char *name;
+        orvell::test::ModalDriver::Step answer;
+        QString palette;
+    } cases[] = {
+        {"plain", "Sunset", tgaThenOk, path("plain/Sunset.TGA")},
+        {"plain", "Sunset.pal", tgaThenOk, path("plain/Sunset.TGA")},
+        {"with.dot", "Sunset", tgaThenOk, path("with.dot/Sunset.TGA")},
+        {"plain", "P.AB", tgaThenOk, path("plain/P.AB.TGA")},
+        {"plain", "NewPal",
+         [&](QWidget *dialog) {
+             auto *name = childOf<QLineEdit>(dialog, "Text1");
+             name->setText(elsewhere + "/SUNSET");
+             QTest::keyClick(name, Qt::Key_Return);
+         },
+         elsewhere + "/SUNSET.BMP"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.palette.toStdString());
+        s.PalettePath = path(c.folder);
+        s.PaletteName = c.name;
+        expectDialogs({c.answer});
+        click("GoButtton");
+        endDialogs();
+        EXPECT_TRUE(QFile::exists(c.palette)) << entries(c.folder).join(' ').toStdString();
+        EXPECT_EQ(control<QLineEdit>("StatusBox")->text(), "Ready...");
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST_F(RunButtonsTest, QuitAtTheYieldAfterPictureTwoEndsEverythingThere)
 {
     createDir("out");
@@ -214,8 +255,8 @@ TEST_F(RunButtonsTest, QuitAtTheYieldAfterPictureTwoEndsEverythingThere)
     endDialogs();
 
     EXPECT_EQ(m_exits, 1);
-    EXPECT_FALSE(engine::sessionLogIsOpen());
-    EXPECT_FALSE(engine::runInProgress());
+    EXPECT_FALSE(panel().run().log.isOpen());
+    EXPECT_FALSE(panel().run().control.running());
     const QStringList log = logFileLines(logFile());
     ASSERT_FALSE(log.isEmpty());
     EXPECT_EQ(log.last(), "B.BMP Loaded.");

@@ -107,7 +107,7 @@ TEST_F(SourceListTest, DroppedPictureFilesAreTakenWhenNoRunIsGoingOn)
         {
             std::optional<engine::RunInProgress> run;
             if (c.duringARun)
-                run.emplace();
+                run.emplace(panel().run().control);
             accepted = drop(c.files);
         }
         EXPECT_EQ(accepted.first, c.taken) << "drag entering";

@@ -304,7 +304,7 @@ void FileBrowserPanel::navigate(const QString &text)
         emit okRequested();
         return;
     }
-    if (HasBadNameChars(text)) {
+    if (platform::HasBadNameChars(text)) {
         refuseName(text);
         return;
     }
@@ -318,7 +318,7 @@ void FileBrowserPanel::navigate(const QString &text)
 
 void FileBrowserPanel::acceptName(const QString &text)
 {
-    if (HasBadNameChars(text)) {
+    if (platform::HasBadNameChars(text)) {
         refuseName(text);
         return;
     }

@@ -1,29 +1,8 @@
 #include "namecheck.h"
 
 #include "platform/messagebox.h"
-#include "platform/paths.h"
 
 namespace orvell::ui {
-
-namespace {
-
-// The separator of this system passes and the other platform's slash is refused in its place.
-QString forbiddenCharacters()
-{
-    return QStringLiteral(";> ,+|") + platform::foreignSeparator();
-}
-
-} // namespace
-
-bool HasBadNameChars(const QString &text)
-{
-    static const QString forbidden = forbiddenCharacters();
-    for (const QChar c : text) {
-        if (forbidden.contains(c))
-            return true;
-    }
-    return false;
-}
 
 void reportBadName(NamePlace place, const QString &text)
 {

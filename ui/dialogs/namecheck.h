@@ -2,11 +2,9 @@
 
 #include <QString>
 
-namespace orvell::ui {
+#include "platform/paths.h"
 
-/// True when a typed name holds a character no name may hold: ; > blank , + | or the other
-/// platform's slash. Full native paths and wildcard patterns pass, and so does an empty text.
-bool HasBadNameChars(const QString &text);
+namespace orvell::ui {
 
 /// The boxes that refuse a typed name, each with its own message.
 enum class NamePlace {

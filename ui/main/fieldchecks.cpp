@@ -119,7 +119,7 @@ void FieldChecks::rootNameEntered()
 {
     settings::BatchSettings &s = settings::batchSettings();
     const QString text = m_rootName->text();
-    if (HasBadNameChars(text) || platform::holdsPathStep(text)) {
+    if (platform::HasBadNameChars(text) || platform::holdsPathStep(text)) {
         reportBadName(NamePlace::RootNameBox, text);
         m_rootName->setText(s.RootName);
         focusAndSelectAll(m_rootName);
@@ -148,7 +148,7 @@ void FieldChecks::destinationEntered()
 {
     settings::BatchSettings &s = settings::batchSettings();
     const QString text = m_destination->text();
-    if (HasBadNameChars(text)) {
+    if (platform::HasBadNameChars(text)) {
         reportBadName(NamePlace::DestinationBox, text);
         m_destination->setText(s.DestPath);
         focusAndSelectAll(m_destination);

@@ -15,12 +15,12 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
-#include "engine/pickers.h"
 #include "platform/messagebox.h"
 #include "settings/batchsettings.h"
 #include "settings/choices.h"
 #include "settings/numericvalue.h"
 #include "ui/main/panelform.h"
+#include "ui/main/pickers.h"
 
 namespace orvell::ui {
 
@@ -69,9 +69,10 @@ void onSelected(QRadioButton *option, QObject *context, const std::function<void
 
 } // namespace
 
-OptionHandlers::OptionHandlers(PanelForm &form)
+OptionHandlers::OptionHandlers(PanelForm &form, kit::PictureBuffer &scratch)
     : QObject(&form)
     , m_form(form)
+    , m_scratch(scratch)
     , m_colours(form.control<QComboBox>("RenderColors"))
     , m_colourField(m_colours->lineEdit())
     , m_colourList(m_colours->view()->window())
@@ -108,7 +109,7 @@ void OptionHandlers::processChosen(int mode)
 void OptionHandlers::loadPalette()
 {
     settings::batchSettings().PaletteChosen = false;
-    engine::PickPalette();
+    PickPalette(&m_form, m_scratch);
     m_form.control<QRadioButton>("RendOpt2")->setChecked(true);
 }
 

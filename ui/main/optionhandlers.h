@@ -5,6 +5,10 @@
 class QComboBox;
 class QRadioButton;
 
+namespace orvell::kit {
+class PictureBuffer;
+}
+
 namespace orvell::ui {
 
 class PanelForm;
@@ -18,7 +22,8 @@ class OptionHandlers : public QObject {
     Q_OBJECT
 
 public:
-    explicit OptionHandlers(PanelForm &form);
+    /// "Load" loads the palette into the buffer (ScratchFrame).
+    OptionHandlers(PanelForm &form, kit::PictureBuffer &scratch);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -36,6 +41,7 @@ private:
     void colourCountEdited(const QString &text);
 
     PanelForm &m_form;
+    kit::PictureBuffer &m_scratch;
     QComboBox *m_colours = nullptr;
     // Kept apart so that the event filter compares pointers only, also while the box is destroyed.
     QObject *m_colourField = nullptr;

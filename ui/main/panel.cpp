@@ -1,5 +1,6 @@
 #include "panel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -9,8 +10,6 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "engine/panelcontrols.h"
-#include "kit/picbuf.h"
 #include "platform/filenames.h"
 #include "settings/batchsettings.h"
 #include "settings/choices.h"
@@ -46,38 +45,26 @@ std::int16_t onOff(const QCheckBox *box)
     return box->isChecked() ? 1 : 0;
 }
 
+void quitApplication()
+{
+    QApplication::closeAllWindows();
+    QCoreApplication::exit(0);
+}
+
 } // namespace
 
 Panel::Panel(QWidget *parent)
     : PanelForm(parent)
 {
-    fillEngineControls();
     startUp();
     connectHandlers();
 }
 
+// The guard watches every event of the application and asks the run control, which ends with
+// the window's members: it goes first.
 Panel::~Panel()
 {
-    engine::PanelControls &controls = engine::panelControls();
-    if (controls.window == this)
-        controls = {};
-}
-
-void Panel::fillEngineControls()
-{
-    engine::panelControls() = {
-        .window = this,
-        .List1 = control<QListWidget>("List1"),
-        .SavFormat = control<QComboBox>("SavFormat"),
-        .RenderColors = control<QComboBox>("RenderColors"),
-        .LoadErrorTrap = control<QCheckBox>("LoadErrorTrap"),
-        .SaveErrorTrap = control<QCheckBox>("SaveErrorTrap"),
-        .StatusBox = control<QLineEdit>("StatusBox"),
-        .PicInfo = control<QLineEdit>("PicInfo"),
-        .DestPathBox = control<QLineEdit>("DestPathBox"),
-        .PictureFrame = control<kit::PicBuf>("PictureFrame"),
-        .ScratchFrame = control<kit::PicBuf>("ScratchFrame"),
-    };
+    delete m_runGuard;
 }
 
 // Runs before any handler is connected and before the window is first shown.
@@ -156,12 +143,12 @@ void Panel::showFirstCaption()
 // The guard is installed last, so it sees each event first and can drop it mid-run before F1 acts.
 void Panel::connectHandlers()
 {
-    new OptionHandlers(*this);
+    new OptionHandlers(*this, m_run.scratch);
     new FieldChecks(*this);
-    m_sources = new SourceList(*this);
+    m_sources = new SourceList(*this, m_run.control);
     new RunButtons(*this, *m_sources);
     m_helpKey = new HelpKey(this, m_helpFile);
-    new RunGuard(this, control<QPushButton>("StopButton"));
+    m_runGuard = new RunGuard(*this, control<QPushButton>("StopButton"));
     connect(barkerclock(), &QTimer::timeout, this, &Panel::advanceCaption);
 }
 
@@ -188,6 +175,29 @@ platform::HelpViewer *Panel::helpViewer() const
 bool Panel::takeSourcePictures(const QStringList &paths)
 {
     return m_sources->takePictures(paths);
+}
+
+void Panel::requestQuit()
+{
+    if (m_run.control.running())
+        m_run.control.requestQuit();
+    else
+        exitProgram();
+}
+
+void Panel::exitProgram()
+{
+    m_run.log.close();
+    m_run.control.clearQuitRequest();
+    if (m_exit)
+        m_exit();
+    else
+        quitApplication();
+}
+
+std::function<void()> Panel::setExitFunction(std::function<void()> exit)
+{
+    return std::exchange(m_exit, std::move(exit));
 }
 
 } // namespace orvell::ui

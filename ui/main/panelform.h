@@ -29,11 +29,13 @@ public:
     /// The caption timer.
     QTimer *barkerclock() const { return m_barkerclock; }
 
-    /// The control of that name; the names are those of the window's layout.
+    /// The control of that name and kind; the names are those of the window's layout. A name
+    /// the layout lacks, or a control of another kind, ends the program in every build.
     template <class T> T *control(const char *name) const
     {
         T *found = findChild<T *>(QString::fromUtf8(name));
-        Q_ASSERT_X(found, "PanelForm::control", name);
+        if (!found)
+            qFatal("The main window has no control %s of the kind asked for", name);
         return found;
     }
 

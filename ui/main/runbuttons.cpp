@@ -1,73 +1,76 @@
 #include "runbuttons.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
 #include "engine/batchrun.h"
 #include "engine/createpalette.h"
 #include "engine/openlog.h"
-#include "engine/pickers.h"
-#include "engine/runcontrol.h"
 #include "platform/messagebox.h"
 #include "settings/batchsettings.h"
 #include "settings/choices.h"
-#include "ui/main/panelform.h"
+#include "ui/main/panel.h"
+#include "ui/main/pickers.h"
 #include "ui/main/sourcelist.h"
 
 namespace orvell::ui {
 
-RunButtons::RunButtons(PanelForm &form, SourceList &sources)
-    : QObject(&form)
-    , m_form(form)
+RunButtons::RunButtons(Panel &panel, SourceList &sources)
+    : QObject(&panel)
+    , m_panel(panel)
     , m_sources(sources)
 {
-    connect(form.control<QPushButton>("PickSourceButton"), &QPushButton::clicked, this,
+    connect(panel.control<QPushButton>("PickSourceButton"), &QPushButton::clicked, this,
             &RunButtons::pickSourceFiles);
-    connect(form.control<QPushButton>("PickDestButton"), &QPushButton::clicked, this,
-            [] { engine::PickDestination(); });
-    connect(form.control<QPushButton>("GoButtton"), &QPushButton::clicked, this, &RunButtons::beginRendering);
-    connect(form.control<QPushButton>("StopButton"), &QPushButton::clicked, this,
-            [] { engine::requestQuit(); });
+    connect(panel.control<QPushButton>("PickDestButton"), &QPushButton::clicked, this,
+            [&panel] { PickDestination(&panel, panel.control<QLineEdit>("DestPathBox")); });
+    connect(panel.control<QPushButton>("GoButtton"), &QPushButton::clicked, this,
+            &RunButtons::beginRendering);
+    connect(panel.control<QPushButton>("StopButton"), &QPushButton::clicked, this,
+            [&panel] { panel.requestQuit(); });
 }
 
 void RunButtons::pickSourceFiles()
 {
-    m_form.control<QListWidget>("List1")->clear();
-    if (!engine::PickSourceFiles()) {
+    m_panel.control<QListWidget>("List1")->clear();
+    if (!PickSourceFiles(&m_panel)) {
         platform::showMessageBox(QStringLiteral("File Load Canceled."));
         return;
     }
     m_sources.showChosenSources();
-    engine::PickDestination();
+    PickDestination(&m_panel, m_panel.control<QLineEdit>("DestPathBox"));
 }
 
 // A quit asked for during the run unwinds it from its next opening to events; the program then
 // leaves from here, where no run step is left to run.
 void RunButtons::beginRendering()
 {
-    if (engine::runInProgress())
+    engine::RunContext &run = m_panel.run();
+    if (run.control.running())
         return;
     try {
         runFramedByLog();
     } catch (const engine::QuitRequested &) {
-        engine::exitProgram();
+        m_panel.exitProgram();
         return;
     }
-    if (engine::quitRequested())
-        engine::exitProgram();
+    if (run.control.quitRequested())
+        m_panel.exitProgram();
 }
 
 void RunButtons::runFramedByLog()
 {
     const settings::BatchSettings &s = settings::batchSettings();
+    engine::RunContext &run = m_panel.run();
     if (s.KeepLog)
-        engine::OpenLog();
+        engine::OpenLog(run);
     if (s.RenderMode == settings::kRenderCreatePalette)
-        engine::CreatePalette();
+        engine::CreatePalette(run);
     else
-        engine::BatchRun();
+        engine::BatchRun(run);
     if (s.KeepLog)
-        engine::CloseLog();
+        engine::CloseLog(run);
 }
 
 } // namespace orvell::ui

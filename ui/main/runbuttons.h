@@ -4,7 +4,7 @@
 
 namespace orvell::ui {
 
-class PanelForm;
+class Panel;
 class SourceList;
 
 /// The main window's buttons that start or end work: "Select Files...", "Select Destination...",
@@ -13,14 +13,14 @@ class RunButtons : public QObject {
     Q_OBJECT
 
 public:
-    RunButtons(PanelForm &form, SourceList &sources);
+    RunButtons(Panel &panel, SourceList &sources);
 
 private:
     void pickSourceFiles();
     void beginRendering();
     void runFramedByLog();
 
-    PanelForm &m_form;
+    Panel &m_panel;
     SourceList &m_sources;
 };
 

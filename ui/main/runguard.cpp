@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QWidget>
 
-#include "engine/runcontrol.h"
+#include "ui/main/panel.h"
 
 namespace orvell::ui {
 
@@ -36,8 +36,8 @@ bool isUserInput(const QEvent *event)
 
 } // namespace
 
-RunGuard::RunGuard(QWidget *window, QWidget *quitButton)
-    : QObject(window)
+RunGuard::RunGuard(Panel &window, QWidget *quitButton)
+    : QObject(&window)
     , m_window(window)
     , m_quitButton(quitButton)
 {
@@ -52,16 +52,16 @@ RunGuard::~RunGuard()
 bool RunGuard::isForTheWindow(const QObject *watched) const
 {
     const auto *widget = qobject_cast<const QWidget *>(watched);
-    return widget && widget->window() == m_window;
+    return widget && widget->window() == &m_window;
 }
 
 bool RunGuard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!engine::runInProgress())
+    if (!m_window.run().control.running())
         return false;
-    if (watched == m_window && event->type() == QEvent::Close) {
+    if (watched == &m_window && event->type() == QEvent::Close) {
         event->ignore();
-        engine::requestQuit();
+        m_window.requestQuit();
         return true;
     }
     if (watched == m_quitButton || !isUserInput(event) || !isForTheWindow(watched))

@@ -6,6 +6,8 @@ class QWidget;
 
 namespace orvell::ui {
 
+class Panel;
+
 /// While a run is in progress, drops the user's input to the main window's controls, all but the
 /// "Quit" button's, so no setting changes and no second run starts; the controls look unchanged.
 /// Closing the main window meanwhile asks to quit, as "Quit" does.
@@ -14,7 +16,7 @@ class RunGuard : public QObject {
 
 public:
     /// Watches every event of the application for those bound for the window.
-    RunGuard(QWidget *window, QWidget *quitButton);
+    RunGuard(Panel &window, QWidget *quitButton);
     ~RunGuard() override;
 
 protected:
@@ -23,7 +25,7 @@ protected:
 private:
     bool isForTheWindow(const QObject *watched) const;
 
-    QWidget *m_window;
+    Panel &m_window;
     QWidget *m_quitButton;
 };
 

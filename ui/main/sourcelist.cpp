@@ -45,9 +45,10 @@ QStringList picturesAmong(const QStringList &paths)
     return pictures;
 }
 
-SourceList::SourceList(PanelForm &form)
+SourceList::SourceList(PanelForm &form, const engine::RunControl &runs)
     : QObject(&form)
     , m_form(form)
+    , m_runs(runs)
 {
     auto *list = m_form.control<QListWidget>("List1");
     list->setAcceptDrops(true);
@@ -87,7 +88,7 @@ bool SourceList::eventFilter(QObject *watched, QEvent *event)
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
         return QObject::eventFilter(watched, event);
     auto *drop = static_cast<QDropEvent *>(event);
-    const bool welcome = !engine::runInProgress() && !picturesAmong(localPaths(drop->mimeData())).isEmpty();
+    const bool welcome = !m_runs.running() && !picturesAmong(localPaths(drop->mimeData())).isEmpty();
     if (!welcome) {
         drop->ignore();
         return true;

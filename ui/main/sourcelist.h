@@ -3,6 +3,10 @@
 #include <QObject>
 #include <QStringList>
 
+namespace orvell::engine {
+class RunControl;
+}
+
 namespace orvell::ui {
 
 class PanelForm;
@@ -13,7 +17,8 @@ class SourceList : public QObject {
     Q_OBJECT
 
 public:
-    explicit SourceList(PanelForm &form);
+    /// Drops are refused while the run control says a run is in progress.
+    SourceList(PanelForm &form, const engine::RunControl &runs);
 
     /// Lists the chosen sources (SourceFiles) as a pick does: their names, the count beside
     /// "Source Images:", the folder of the last as the source folder.
@@ -27,6 +32,7 @@ protected:
 
 private:
     PanelForm &m_form;
+    const engine::RunControl &m_runs;
 };
 
 /// The pictures among `paths`: existing files whose names end in an extension the program reads,

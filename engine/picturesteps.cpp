@@ -1,0 +1,47 @@
+#include "picturesteps.h"
+
+#include "engine/reportstatus.h"
+#include "engine/runcontext.h"
+#include "engine/runfrontend.h"
+#include "kit/imk.h"
+#include "platform/filenames.h"
+#include "settings/batchsettings.h"
+
+namespace orvell::engine {
+
+void emptyBuffer(RunContext &run, kit::PictureBuffer &buffer)
+{
+    buffer.setPasteMode(0);
+    buffer.setImage(0);
+    run.frontEnd.showEmptied(buffer);
+}
+
+void loadPicture(RunContext &run, const QString &path)
+{
+    emptyBuffer(run, run.picture);
+    run.picture.setImage(kit::imkLoad(platform::systemPath(path), 0, 0));
+}
+
+void redrawIfShown(RunContext &run)
+{
+    if (settings::batchSettings().ShowImages)
+        run.frontEnd.showPicture(run.picture);
+}
+
+void notePictureSize(RunContext &run)
+{
+    settings::BatchSettings &s = settings::batchSettings();
+    s.PicWidth = run.picture.imageWidth();
+    s.PicHeight = run.picture.imageHeight();
+}
+
+void showPictureInfo(RunContext &run)
+{
+    const settings::BatchSettings &s = settings::batchSettings();
+    report(run, s.FileName + QStringLiteral(" Loaded."));
+    run.frontEnd.showPictureInfo(platform::shownText(s.FileName) + QStringLiteral(": ") +
+                                 QString::number(s.PicWidth) + QStringLiteral(" x ") +
+                                 QString::number(s.PicHeight));
+}
+
+} // namespace orvell::engine
