@@ -21,6 +21,7 @@
 #include "kit/kiterror.h"
 #include "kit/limits.h"
 #include "kit/magickloader.h"
+#include "kit/pngdecoder.h"
 #include "kit/pngwriter.h"
 
 namespace orvell::kit {
@@ -157,10 +158,14 @@ Picture decodePicture(const FilePath &path)
     try {
         std::vector<std::uint8_t> bytes = readFileBytes(path);
         // JPEG is most of what a batch reads; libjpeg-turbo itself decodes it in a fraction of
-        // GraphicsMagick's time and memory. Whatever it declines goes the general way.
-        if (sniffFormat(bytes) == SourceFormat::Jpeg) {
-            checkDeclaredSize(SourceFormat::Jpeg, bytes);
-            if (std::optional<Picture> picture = decodeJpeg(bytes))
+        // GraphicsMagick's time and memory, as libpng does palette and grey PNGs, which
+        // GraphicsMagick holds at ten bytes a pixel. Whatever they decline goes the general way.
+        const std::optional<SourceFormat> format = sniffFormat(bytes);
+        if (format == SourceFormat::Jpeg || format == SourceFormat::Png) {
+            checkDeclaredSize(*format, bytes);
+            std::optional<Picture> picture =
+                format == SourceFormat::Jpeg ? decodeJpeg(bytes) : decodePng(bytes);
+            if (picture)
                 return std::move(*picture);
         }
         return decodeWithMagick(std::move(bytes));
