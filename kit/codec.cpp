@@ -17,6 +17,7 @@
 #include "kit/bmpwriter.h"
 #include "kit/declaredsize.h"
 #include "kit/formatsniffer.h"
+#include "kit/gifdecoder.h"
 #include "kit/jpegdecoder.h"
 #include "kit/kiterror.h"
 #include "kit/limits.h"
@@ -144,6 +145,16 @@ void writeEncoded(AtomicFile &file, const Picture &picture, int formatCode, int 
     }
 }
 
+std::optional<Picture> decodeDirectly(SourceFormat format, std::span<const std::uint8_t> bytes)
+{
+    switch (format) {
+    case SourceFormat::Jpeg: return decodeJpeg(bytes);
+    case SourceFormat::Png: return decodePng(bytes);
+    case SourceFormat::Gif: return decodeGif(bytes);
+    default: return std::nullopt;
+    }
+}
+
 bool knownFormat(int formatCode)
 {
     return formatCode == kFormatTiff || formatCode == kFormatTga || formatCode == kFormatBmp ||
@@ -158,14 +169,13 @@ Picture decodePicture(const FilePath &path)
     try {
         std::vector<std::uint8_t> bytes = readFileBytes(path);
         // JPEG is most of what a batch reads; libjpeg-turbo itself decodes it in a fraction of
-        // GraphicsMagick's time and memory, as libpng does palette and grey PNGs, which
-        // GraphicsMagick holds at ten bytes a pixel. Whatever they decline goes the general way.
+        // GraphicsMagick's time and memory, as libpng and our own reader do palette PNGs and
+        // GIFs, which GraphicsMagick holds at ten bytes a pixel. Whatever they decline goes the
+        // general way.
         const std::optional<SourceFormat> format = sniffFormat(bytes);
-        if (format == SourceFormat::Jpeg || format == SourceFormat::Png) {
+        if (format == SourceFormat::Jpeg || format == SourceFormat::Png || format == SourceFormat::Gif) {
             checkDeclaredSize(*format, bytes);
-            std::optional<Picture> picture =
-                format == SourceFormat::Jpeg ? decodeJpeg(bytes) : decodePng(bytes);
-            if (picture)
+            if (std::optional<Picture> picture = decodeDirectly(*format, bytes))
                 return std::move(*picture);
         }
         return decodeWithMagick(std::move(bytes));

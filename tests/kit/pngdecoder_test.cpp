@@ -42,7 +42,7 @@ TEST(PngDecoder, GivesGraphicsMagicksPictureOfEveryPngItTakes)
         EXPECT_TRUE(ours->pixels == magick.pixels) << "the pixels differ";
     }
     // The palette and grey files of up to 8 bits without transparency, interlaced or not.
-    EXPECT_GE(taken, 14);
+    EXPECT_GE(taken, 15);
 }
 
 TEST(PngDecoder, LeavesTransparencyColourAndSixteenBitsToGraphicsMagick)
