@@ -1,5 +1,6 @@
 // imk's command line: every number checked whole and in range, every fault a usage error.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ struct FaultCase {
     std::vector<std::string> arguments;
     const char *error;
 };
+
+void PrintTo(const FaultCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class ImkCommandFault : public testing::TestWithParam<FaultCase> {};
 
