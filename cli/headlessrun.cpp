@@ -10,6 +10,7 @@
 #include "engine/palettefile.h"
 #include "engine/plainfrontend.h"
 #include "engine/runcontext.h"
+#include "engine/saveimage.h"
 #include "platform/filenames.h"
 #include "platform/paths.h"
 #include "settings/batchsettings.h"
@@ -122,6 +123,21 @@ void startLog(engine::SessionLog &log, const QString &path, const QStringList &r
     s.KeepLog = true;
 }
 
+// What the shards before this one store, in the order one run would store it.
+QStringList storedBefore(const QStringList &earlierPictures, const BatchOptions &options,
+                         const QString &format)
+{
+    const settings::BatchSettings &s = settings::batchSettings();
+    QStringList stored;
+    for (qsizetype i = 0; i < earlierPictures.size(); ++i) {
+        const QString name = engine::outputNameOf(platform::splitAtLastSeparator(earlierPictures[i]).name,
+                                                  engine::serialText(options.start + i), u'.' + format);
+        if (!name.isEmpty())
+            stored.append(platform::joinPath(s.DestPath, name));
+    }
+    return stored;
+}
+
 // The command's front end: the options' choices, the status lines to the printer and a message
 // box to the error stream.
 void showThrough(engine::PlainFrontEnd &frontEnd, const BatchOptions &options, qsizetype pictures,
@@ -157,6 +173,7 @@ int render(const BatchOptions &options, std::FILE *out, std::FILE *err)
     showThrough(frontEnd, options, mine.size(), printer, err);
     if (!options.inPlace)
         run.sources.setProtected(pictures);
+    run.sources.setStoredBefore(storedBefore(pictures.first(slice.begin), options, frontEnd.format.text));
     if (!options.log.isEmpty())
         startLog(run.log, options.log,
                  options.palette.isEmpty() ? pictures : pictures + QStringList{options.palette});

@@ -17,15 +17,19 @@ namespace {
 
 constexpr int kExtensionLength = 4;
 
+bool keepsItsName()
+{
+    return settings::batchSettings().NamingMode != 1;
+}
+
 QString outputName()
 {
     settings::BatchSettings &s = settings::batchSettings();
-    if (s.NamingMode == 1)
-        return s.RootName + s.SerialText + s.SaveExt;
-    if (s.FileName.size() < kExtensionLength)
+    if (keepsItsName() && s.FileName.size() < kExtensionLength)
         throw RunFailure(QStringLiteral("Name too short to keep: ") + s.FileName);
-    s.BaseName = platform::withoutExtension(s.FileName);
-    return s.BaseName + s.SaveExt;
+    if (keepsItsName())
+        s.BaseName = platform::withoutExtension(s.FileName);
+    return outputNameOf(s.FileName, s.SerialText, s.SaveExt);
 }
 
 void store(RunContext &run, const QString &path)
@@ -39,6 +43,15 @@ void store(RunContext &run, const QString &path)
 }
 
 } // namespace
+
+QString outputNameOf(const QString &fileName, const QString &serial, const QString &extension)
+{
+    if (!keepsItsName())
+        return settings::batchSettings().RootName + serial + extension;
+    if (fileName.size() < kExtensionLength)
+        return {};
+    return platform::withoutExtension(fileName) + extension;
+}
 
 QString serialText(qint64 number)
 {

@@ -10,6 +10,11 @@ struct RunContext;
 /// chosen in SavFormat, under the run's error policy with "Save Error Halt?".
 void SaveImage(RunContext &run);
 
+/// The name a picture's result gets with the naming choice of the settings: its file name
+/// without the last four characters, or the root and its serial text, then the extension; empty
+/// when a kept name is too short to lose them.
+QString outputNameOf(const QString &fileName, const QString &serial, const QString &extension);
+
 /// The serial text of a number: at least five digits, zero-padded after the sign.
 QString serialText(qint64 number);
 

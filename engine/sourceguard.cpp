@@ -49,8 +49,17 @@ void SourceGuard::setProtected(const QStringList &paths)
         m_protected.insert(comparablePath(source));
 }
 
+void SourceGuard::setStoredBefore(const QStringList &paths)
+{
+    m_storedBefore.clear();
+    for (const QString &path : paths)
+        m_storedBefore.insert(comparablePath(path));
+}
+
 QString SourceGuard::refusalOfStore(const QString &path, const SessionLog &log) const
 {
+    if (!m_storedBefore.isEmpty() && m_storedBefore.contains(comparablePath(path)))
+        return QStringLiteral(" was already stored by this run");
     struct stat info {};
     // A store that creates a new file cannot replace anything.
     if (::stat(platform::systemPath(path).c_str(), &info) != 0)

@@ -30,6 +30,11 @@ public:
     /// protects its inputs unless told otherwise); empty, as for the window, by default.
     void setProtected(const QStringList &paths);
 
+    /// Files that the parts of the run before this one store (the shards of a batch before this
+    /// shard): a picture that maps to one of them is refused as one the run has stored, so that
+    /// the parts together store what one run would, and never two results under one name.
+    void setStoredBefore(const QStringList &paths);
+
     /// Why a store must not replace the file at the path; empty when it may.
     QString refusalOfStore(const QString &path, const SessionLog &log) const;
     /// The run stored a file at the path: a later picture that maps to it is refused.
@@ -46,6 +51,7 @@ private:
     QHash<QString, qsizetype> m_lastTurn; ///< each source's last position in the run's list
     qsizetype m_turn = -1;
     QSet<QString> m_protected;
+    QSet<QString> m_storedBefore;
     std::set<FileId> m_stored;
 };
 

@@ -202,6 +202,17 @@ const BatchCase kBatchCases[] = {
                   {"\r", "Loading x.bmp", "x.bmp Loaded.", "Rendering to 236 colors...", "Saving x.BMP",
                    "ERROR: Not saved: x.BMP was already stored by this run"}}),
      ""},
+    {"NameAnEarlierShardStoresIsRefused",
+     [](const Folder &f) {
+         f.file("src/x.bmp", pictureA());
+         f.file("other/x.bmp", pictureB());
+     },
+     {"--log", "run.log", "--shard", "2/2", "--dest", "out", "src/x.bmp", "other/x.bmp"},
+     1,
+     {},
+     runLines(1, {{"\r", "Loading x.bmp", "x.bmp Loaded.", "Rendering to 236 colors...", "Saving x.BMP",
+                   "ERROR: Not saved: x.BMP was already stored by this run"}}),
+     ""},
     {"FileOfAnEarlierRunIsReplaced",
      [](const Folder &f) { f.file("out/A.BMP", "an earlier run's picture"); },
      {"--log", "run.log", "--dest", "out", "src/A.BMP"},
