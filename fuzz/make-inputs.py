@@ -2,7 +2,8 @@
 """Makes the decompression bombs of fuzz/regressions and the seeds of fuzz/seeds.
 
 The bombs are small files declaring pictures of 4096 or 16384 pixels a side that the kit must
-refuse cheaply; the seeds are small valid files that lead the fuzzer into the direct JPEG
+refuse cheaply, or, where their data really is there (a PNG and a GIF at the highest ratios
+their compressions have), decode in the memory of the picture itself; the seeds are small valid files that lead the fuzzer into the direct JPEG
 decoder (progressive, arithmetic-coded, multi-scan, restart intervals) and the TIFF reader
 (strips and tiles, the usual compressions). JPEG files come from cjpeg (Debian's
 libjpeg-turbo-progs); cjpeg takes at most 100 scans a file, so the bombs of more are stitched
@@ -128,6 +129,52 @@ def packbits(data):
     return bytes(out)
 
 
+def png_at_the_limit(side):
+    """A 1-bit grey PNG, all black, deflated at zlib's best: 1032 raw bytes a byte at most."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    raw = (b"\0" + bytes(side // 8)) * side
+    header = struct.pack(">IIBBBBB", side, side, 1, 0, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def gif_at_the_limit(side):
+    """A two-colour GIF, every pixel 0, coded as LZW codes for ever longer runs until the table
+    is full, then runs of 4094 pixels a code."""
+    out, acc, count = bytearray(), 0, 0
+
+    def put(code, bits):
+        nonlocal acc, count
+        acc |= code << count
+        count += bits
+        while count >= 8:
+            out.append(acc & 255)
+            acc >>= 8
+            count -= 8
+
+    clear, end, bits, next_code = 4, 5, 3, 6
+    put(clear, bits)
+    run_code, longest, left = {1: 0}, 1, side * side
+    while left > 0:
+        n = min(longest, left)
+        while n not in run_code:
+            n -= 1
+        put(run_code[n], bits)
+        left -= n
+        if next_code == (1 << bits) and bits < 12:
+            bits += 1
+        if next_code < 4096:
+            run_code[n + 1], longest, next_code = next_code, max(longest, n + 1), next_code + 1
+    put(end, bits)
+    if count:
+        out.append(acc & 255)
+    data = bytearray(b"\x02")
+    for n in range(0, len(out), 255):
+        data += bytes([len(out[n:n + 255])]) + out[n:n + 255]
+    screen = struct.pack("<HHBBB", side, side, 0x80, 0, 0) + b"\0\0\0\xff\xff\xff"
+    return b"GIF89a" + screen + b"," + struct.pack("<HHHHB", 0, 0, side, side, 0) + bytes(data) + b"\0;"
+
+
 def make_regressions():
     with tempfile.TemporaryDirectory() as folder:
         grey16k, grey4k = Path(folder) / "grey16k.pgm", Path(folder) / "grey4k.pgm"
@@ -143,6 +190,8 @@ def make_regressions():
         flat_grey(small, 48, 90)
         bombs["jpeg-progressive-694-scans-48-square.jpg"] = many_scans(small, False)
     bombs["tiff-16-bytes-of-strip-declaring-16384-square.tif"] = tiff(16384, 16384, [bytes(16)])
+    bombs["png-1-bit-16384-square-at-the-highest-ratio.png"] = png_at_the_limit(16384)
+    bombs["gif-16384-square-at-the-highest-ratio.gif"] = gif_at_the_limit(16384)
     for name, data in bombs.items():
         (REGRESSIONS / name).write_bytes(data)
 

@@ -1,5 +1,6 @@
-// The inputs of fuzz/regressions, each a file the imkLoad fuzzer found crashing, hanging or
-// taking gigabytes of memory.
+// The inputs of fuzz/regressions: files the imkLoad fuzzer found crashing, hanging or taking
+// gigabytes of memory, and the decompression bombs of fuzz/make-inputs.py, among them a PNG and
+// a GIF of 16384 x 16384 at their formats' highest ratios, which decode within the cap.
 
 #include <QDir>
 
