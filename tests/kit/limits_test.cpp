@@ -1,6 +1,8 @@
 #include "kit/limits.h"
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <QByteArray>
 #include <QDir>
@@ -11,7 +13,9 @@
 
 #include "cappedmemory.h"
 #include "kit/codec.h"
+#include "kit/declaredsize.h"
 #include "kit/kiterror.h"
+#include "kit/littleendian.h"
 #include "support/tempfolder.h"
 #include "support/testdata.h"
 
@@ -207,6 +211,73 @@ TEST_F(DeclaredSizeTest, HugeDeclaredSizesFailWithoutTakingTheirMemory)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(test::decodeWithCappedMemory(c.file, c.code), ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// A little-endian TIFF of one 8-bit grey strip declaring `declared` bytes, of which `present`
+// follow the directory.
+std::vector<std::uint8_t> tiffOfOneStrip(std::uint32_t width, std::uint32_t height, std::uint16_t compression,
+                                         std::uint32_t declared, std::uint32_t present)
+{
+    const std::uint32_t entries[][3] = {{256, 4, width},       {257, 4, height}, {258, 3, 8},
+                                        {259, 3, compression}, {262, 3, 1},      {273, 4, 0},
+                                        {277, 3, 1},           {278, 4, height}, {279, 4, declared}};
+    const std::uint32_t dataAt = 8 + 2 + 12 * std::size(entries) + 4;
+    std::vector<std::uint8_t> bytes{'I', 'I', 42, 0};
+    appendLe32(bytes, 8);
+    appendLe16(bytes, std::size(entries));
+    for (const auto &entry : entries) {
+        appendLe16(bytes, entry[0]);
+        appendLe16(bytes, entry[1]);
+        appendLe32(bytes, 1);
+        const std::uint32_t value = entry[0] == 273 ? dataAt : entry[2];
+        if (entry[1] == 3) {
+            appendLe16(bytes, value);
+            appendLe16(bytes, 0);
+        } else {
+            appendLe32(bytes, value);
+        }
+    }
+    appendLe32(bytes, 0);
+    bytes.resize(bytes.size() + present);
+    return bytes;
+}
+
+TEST(TiffDeclaredSize, StripsMustHoldTheRawBytesAtTheCompressionsHighestRatio)
+{
+    // 1000 x 100 at 8 bits is 100000 raw bytes.
+    const struct {
+        const char *name;
+        std::uint16_t compression;
+        std::uint32_t declared;
+        std::uint32_t present;
+        bool passes;
+    } cases[] = {
+        {"uncompressed, whole", 1, 100000, 100000, true},
+        {"uncompressed, a byte short", 1, 99999, 99999, false},
+        {"uncompressed, declared but not in the file", 1, 100000, 10, false},
+        {"PackBits at 64 to 1", 32773, 1563, 1563, true},
+        {"PackBits beyond 64 to 1", 32773, 1562, 1562, false},
+        {"LZW at 3641 to 1", 5, 28, 28, true},
+        {"LZW beyond 3641 to 1", 5, 27, 27, false},
+        {"Deflate at 1032 to 1", 8, 97, 97, true},
+        {"Deflate beyond 1032 to 1", 8, 96, 96, false},
+        {"CCITT group 4, not checked", 4, 10, 10, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> bytes =
+            tiffOfOneStrip(1000, 100, c.compression, c.declared, c.present);
+        if (c.passes) {
+            EXPECT_NO_THROW(checkDeclaredSize(SourceFormat::Tiff, bytes));
+            continue;
+        }
+        try {
+            checkDeclaredSize(SourceFormat::Tiff, bytes);
+            ADD_FAILURE() << "passed";
+        } catch (const KitError &error) {
+            EXPECT_EQ(error.code(), KitErrorCode::CorruptData);
+        }
     }
 }
 
