@@ -12,6 +12,7 @@
 #include "engine/plainfrontend.h"
 #include "engine/runcontext.h"
 #include "settings/batchsettings.h"
+#include "settings/choices.h"
 
 namespace {
 
@@ -63,16 +64,13 @@ void BM_ThousandPictureBatch(benchmark::State &state)
     engine::PlainFrontEnd frontEnd;
     frontEnd.pictures = kPictures;
     engine::RunContext run(frontEnd);
+    // The window's start-up choices, serial names and no log.
+    settings::setStartUpValues(sources.path());
     settings::BatchSettings &s = settings::batchSettings();
     s.SourceFiles = pictures;
     s.FileCount = kPictures;
     s.DestPath = destination.path();
-    s.RenderMode = 3;
-    s.ColorCount = 236;
-    s.Dither = 1;
-    s.NamingMode = 1;
-    s.RootName = QStringLiteral("VRN");
-    s.ShowImages = true;
+    s.NamingMode = settings::kSerialNames;
     s.KeepLog = false;
 
     double afterFirst = 0;

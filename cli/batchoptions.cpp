@@ -18,8 +18,6 @@ namespace orvell::cli {
 
 namespace {
 
-constexpr int kFirstNamedCount = 9; // "32k" and "16M" follow the numbers in the colour list
-
 // Applies an option to the options; returns a usage error text, or an empty text.
 using Apply = std::function<QString(BatchOptions &, const QString &value)>;
 
@@ -52,7 +50,7 @@ QString notAccepted(const char *option, const char *accepted, const QString &val
 QString colourCountText(const QString &value)
 {
     const QStringList &entries = settings::renderColorsEntries();
-    for (qsizetype i = kFirstNamedCount; i < entries.size(); ++i)
+    for (qsizetype i = settings::k32kPosition; i < entries.size(); ++i)
         if (value.compare(entries[i], Qt::CaseInsensitive) == 0)
             return entries[i];
     const std::optional<qint64> count = wholeNumber(value);

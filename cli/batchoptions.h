@@ -8,6 +8,7 @@
 
 #include "cli/shard.h"
 #include "settings/choices.h"
+#include "settings/formatcodes.h"
 
 namespace orvell::cli {
 
@@ -19,11 +20,12 @@ struct BatchOptions {
     QString colours =
         QString::number(settings::kDefaultColourCount); ///< a colour list entry or a typed count 2..256
     bool dither = true;
-    QString format = QStringLiteral("BMP"); ///< an output format list entry, or PNG or GIF
+    QString format = settings::savFormatEntries().at(
+        settings::kDefaultFormatPosition); ///< an output format list entry, or PNG or GIF
     bool compress = true;
     int quality = settings::kDefaultJpegQuality;
     bool serial = false;
-    QString root = QStringLiteral("VRN");
+    QString root = QString(settings::kDefaultRootName);
     std::int32_t start = 0;
     QString dest;
     bool makeDest = false; ///< create a missing destination with its parents

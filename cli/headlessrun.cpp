@@ -21,8 +21,6 @@ namespace orvell::cli {
 
 namespace {
 
-constexpr int kMinimumJpegQuality = 5;
-
 /// A problem that keeps the run from starting.
 struct Refusal {
     QString text;
@@ -51,27 +49,14 @@ void checkRootName(const QString &root)
         throw Refusal{QStringLiteral("--root ") + root + QStringLiteral(" contains invalid characters.")};
 }
 
-// The window's start-up values (its defaults for every choice); the command line changes them.
+// The window's start-up values (its defaults for every choice), with no preview and no log; the
+// command line changes them.
 void setStartUpValues()
 {
+    settings::setStartUpValues(platform::processFolder());
     settings::BatchSettings &s = settings::batchSettings();
-    s.RenderMode = settings::kRenderToColourCount;
-    s.ShowImages = false; // nothing shows the preview
-    s.NamingMode = 0;
-    s.StartNumber = 0;
-    s.RootName = QStringLiteral("VRN");
-    s.SaveExt = QStringLiteral(".BMP");
-    s.JpegQuality = settings::kDefaultJpegQuality;
-    s.FormatCode = settings::kFormatBmp;
-    s.Compress = 1;
-    settings::SetCompression();
-    s.ColorCount = settings::kDefaultColourCount;
-    s.Dither = 1;
-    s.SourcePath = platform::processFolder();
-    s.DestPath = s.SourcePath;
-    s.SerialText = QStringLiteral("0000");
+    s.ShowImages = false;
     s.KeepLog = false;
-    s.AbortRequested = false;
 }
 
 void applyChoices(const BatchOptions &options, qsizetype firstPicture)
@@ -84,7 +69,7 @@ void applyChoices(const BatchOptions &options, qsizetype firstPicture)
     s.RenderMode = options.renderMode;
     s.Dither = options.dither ? 1 : 0;
     s.Compress = options.compress ? 1 : 0;
-    s.JpegQuality = std::int16_t(std::max(options.quality, kMinimumJpegQuality));
+    s.JpegQuality = settings::storedJpegQuality(options.quality);
     s.NamingMode = options.serial ? 1 : 0;
     s.RootName = options.root;
     // Each picture keeps the serial number it has in the whole list.

@@ -16,7 +16,6 @@ namespace orvell::engine {
 
 namespace {
 
-constexpr int k32kPosition = 9;
 constexpr std::int32_t k32kColours = 32768;
 constexpr std::int32_t kTrueColour = 16777216;
 
@@ -82,7 +81,7 @@ void CheckColorCount(RunContext &run)
     settings::BatchSettings &s = settings::batchSettings();
     const ListChoice colours = run.frontEnd.colourCount();
     const int position = colours.position;
-    if (position < k32kPosition) {
+    if (position < settings::k32kPosition) {
         s.ColorCount = typedColourCount(colours.text);
         if (s.ColorCount == 0) {
             run.frontEnd.showMessage(QStringLiteral("Valid numbers between 2 and 256!"),
@@ -90,7 +89,7 @@ void CheckColorCount(RunContext &run)
             run.frontEnd.setColourCountText(QString::number(settings::kDefaultColourCount));
             s.ColorCount = settings::kDefaultColourCount;
         }
-    } else if (position == k32kPosition) {
+    } else if (position == settings::k32kPosition) {
         s.ColorCount = k32kColours;
     } else {
         s.ColorCount = kTrueColour;

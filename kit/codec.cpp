@@ -32,9 +32,6 @@ namespace {
 // No picture file of the accepted sizes comes near this; larger ones are refused unread.
 constexpr off_t kMaxFileBytes = off_t(1) << 30;
 
-constexpr int kLowestJpegQuality = 5;
-constexpr int kHighestJpegQuality = 100;
-
 KitError unreadable(int errnum)
 {
     return KitError(KitErrorCode::FileUnreadable, std::generic_category().message(errnum));

@@ -12,6 +12,10 @@ inline constexpr int kFormatBmp = 3;
 inline constexpr int kFormatDib = 5;
 inline constexpr int kFormatPcx = 6;
 inline constexpr int kFormatJpeg = 7;
+
+/// The JPEG qualities encodePicture takes (0 meaning the highest).
+inline constexpr int kLowestJpegQuality = 5;
+inline constexpr int kHighestJpegQuality = 100;
 inline constexpr int kFormatPng = 8;
 inline constexpr int kFormatGif = 9;
 

@@ -1,5 +1,8 @@
 #include "batchsettings.h"
 
+#include "settings/choices.h"
+#include "settings/formatcodes.h"
+
 namespace orvell::settings {
 
 BatchSettings &batchSettings()
@@ -28,6 +31,36 @@ void SetCompression()
     case 9: s.CompressCode = 0; break;
     default: break; // an unknown format keeps the code it had
     }
+}
+
+void setStartUpValues(const QString &workingFolder)
+{
+    BatchSettings &s = batchSettings();
+    s.SourceFiles.clear();
+    s.FileCount = 0;
+    s.RenderMode = kRenderToColourCount;
+    s.ShowImages = true;
+    s.NamingMode = kKeepSourceNames;
+    s.StartNumber = 0;
+    s.RootName = QString(kDefaultRootName);
+    s.SaveExt = u'.' + savFormatEntries().at(kDefaultFormatPosition);
+    s.JpegQuality = kDefaultJpegQuality;
+    s.FormatCode = std::int16_t(formatCodeOfPosition(kDefaultFormatPosition));
+    s.Compress = 1;
+    SetCompression();
+    s.ColorCount = kDefaultColourCount;
+    s.Dither = 1;
+    s.SourcePath = workingFolder;
+    s.DestPath = workingFolder;
+    s.SerialText = QStringLiteral("0000");
+    s.PalettePath = workingFolder;
+    s.PaletteName = QStringLiteral("NewPal");
+    s.PaletteExt = s.SaveExt;
+    s.PaletteChosen = false;
+    s.LogPath = workingFolder;
+    s.LogName = QStringLiteral("LogFile.txt");
+    s.KeepLog = true;
+    s.AbortRequested = false;
 }
 
 } // namespace orvell::settings

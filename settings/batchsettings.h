@@ -68,4 +68,9 @@ BatchSettings &batchSettings();
 /// Derives CompressCode from FormatCode, Compress and JpegQuality.
 void SetCompression();
 
+/// Puts the main window's start-up values in the record: every choice at its default, every
+/// folder the working folder (as the system gives it, without a separator added), nothing picked
+/// and no run state. The batch command, the tests and the benchmarks start from them too.
+void setStartUpValues(const QString &workingFolder);
+
 } // namespace orvell::settings

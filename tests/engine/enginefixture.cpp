@@ -12,25 +12,11 @@ namespace orvell::test {
 
 namespace {
 
+// The window's start-up values in the folder, with no log until a test keeps one.
 void setStartUpValues(const QString &folder)
 {
-    settings::BatchSettings &s = settings::batchSettings();
-    s.SourceFiles.clear();
-    s.FileCount = 0;
-    s.SourcePath = folder;
-    s.DestPath = folder;
-    s.RenderMode = 3;
-    s.ColorCount = 236;
-    s.Dither = 1;
-    s.FormatCode = 3;
-    s.Compress = 1;
-    s.JpegQuality = 80;
-    s.NamingMode = 0;
-    s.RootName = QStringLiteral("VRN");
-    s.StartNumber = 0;
-    s.ShowImages = true;
-    s.KeepLog = false;
-    s.AbortRequested = false;
+    settings::setStartUpValues(folder);
+    settings::batchSettings().KeepLog = false;
 }
 
 } // namespace

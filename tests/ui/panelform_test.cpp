@@ -283,6 +283,13 @@ TEST_F(PanelTest, Panel3D3LiesBeneathTheOtherTopLevelControls)
     EXPECT_EQ(topLevel.first()->objectName(), "Panel3D3");
 }
 
+TEST(PanelFormDeathTest, AControlOfAnotherKindOrNameEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(PanelForm().control<QCheckBox>("GoButtton"), "No control GoButtton of the kind QCheckBox");
+    EXPECT_DEATH(PanelForm().control<QPushButton>("GoButton"), "No control GoButton of the kind QPushButton");
+}
+
 TEST_F(PanelTest, ScratchFrameIsNeverShown)
 {
     auto *scratch = control<kit::PicBuf>("ScratchFrame");

@@ -32,10 +32,10 @@ protected:
 
     FileBrowserPanel *panel() const { return m_panel; }
 
-    /// One of the dialog's own controls, by name.
+    /// One of the dialog's own controls, by name and kind; see ofKind.
     template <typename Control> Control *control(const char *name) const
     {
-        return qobject_cast<Control *>(m_ownControls.value(QString::fromUtf8(name)));
+        return ofKind<Control>(m_ownControls.value(QString::fromUtf8(name)), name);
     }
 
     virtual void okAction() = 0;

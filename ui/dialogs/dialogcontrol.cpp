@@ -31,8 +31,7 @@ QWidget *makeWidget(const DialogControl &row, QWidget *container)
     case DialogControl::Kind::FileList:
     case DialogControl::Kind::DriveList: break;
     }
-    Q_ASSERT_X(false, "makeControl", "the file browser panel makes its own controls");
-    return nullptr;
+    qFatal("The file browser panel makes its own control %s", row.name);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 
+#include <QObject>
 #include <QRgb>
 
 #include "ui/dialogs/windowlook.h"
@@ -52,5 +53,15 @@ void placeControl(QWidget *control, const DialogControl &row, double scale);
 
 /// The row of the name in the table; nullptr when the table has none.
 const DialogControl *findRow(std::span<const DialogControl> rows, const char *name);
+
+/// The control of a window's table as the kind its code takes it for. A control the table lacks,
+/// or one of another kind, is a fault of the program: it ends in every build, naming the control.
+template <class Control> Control *ofKind(QObject *control, const char *name)
+{
+    auto *typed = qobject_cast<Control *>(control);
+    if (!typed)
+        qFatal("No control %s of the kind %s", name, Control::staticMetaObject.className());
+    return typed;
+}
 
 } // namespace orvell::ui

@@ -92,10 +92,7 @@ QWidget *FileBrowserPanel::makeControl(const DialogControl &row, FileList::Marks
         [[fallthrough]];
     default: {
         control = ui::makeControl(row, this);
-        if (isNamed(row, "Command1"))
-            m_ok = static_cast<QPushButton *>(control);
-        else
-            m_cancel = static_cast<QPushButton *>(control);
+        (isNamed(row, "Command1") ? m_ok : m_cancel) = ofKind<QPushButton>(control, row.name);
         return control;
     }
     }

@@ -29,7 +29,6 @@ namespace {
 constexpr int kFewestColours = 2;
 constexpr int kMostColours = 256;
 const QString kDefaultColoursText = QString::number(settings::kDefaultColourCount);
-constexpr std::int16_t kLowestJpegQuality = 5;
 
 std::int16_t onOff(bool checked)
 {
@@ -188,7 +187,7 @@ void OptionHandlers::connectQualityBar()
             [readout](int position) { readout->setText(qualityText(position)); });
     connect(bar, &QScrollBar::valueChanged, this, [readout](int value) {
         readout->setText(qualityText(value));
-        settings::batchSettings().JpegQuality = std::int16_t(std::max<int>(value, kLowestJpegQuality));
+        settings::batchSettings().JpegQuality = settings::storedJpegQuality(value);
     });
 }
 

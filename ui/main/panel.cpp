@@ -25,7 +25,6 @@ namespace orvell::ui {
 
 namespace {
 
-constexpr std::int16_t kKeepSourceName = 0;
 // The first caption line stays this many ticks beyond its first.
 constexpr std::int16_t kFirstLineExtraTicks = 6;
 
@@ -38,11 +37,6 @@ void fillList(QComboBox *box, const QStringList &entries, int selected)
     box->clear();
     box->addItems(entries);
     box->setCurrentIndex(selected);
-}
-
-std::int16_t onOff(const QCheckBox *box)
-{
-    return box->isChecked() ? 1 : 0;
 }
 
 void quitApplication()
@@ -72,63 +66,20 @@ void Panel::startUp()
 {
     m_helpFile = QStringLiteral("Orvell.hlp");
     control<QListWidget>("List1")->clear();
-    defaultProcessAndNaming();
-    defaultFormat();
-    defaultColours();
-    defaultPaths();
+    showStartUpChoices();
+    settings::setStartUpValues(platform::processFolder());
     showFirstCaption();
 }
 
-void Panel::defaultProcessAndNaming()
+// The controls that show a choice start at its start-up value.
+void Panel::showStartUpChoices()
 {
-    settings::BatchSettings &s = settings::batchSettings();
     control<QRadioButton>("RendOpt3")->setChecked(true);
-    s.RenderMode = settings::kRenderToColourCount;
-    s.ShowImages = true;
     control<QRadioButton>("NameOpt1")->setChecked(true);
-    s.NamingMode = kKeepSourceName;
-    s.StartNumber = 0;
-    s.RootName = control<QLineEdit>("NameRoot")->text();
-}
-
-void Panel::defaultFormat()
-{
-    settings::BatchSettings &s = settings::batchSettings();
-    auto *format = control<QComboBox>("SavFormat");
-    fillList(format, settings::savFormatEntries(), settings::kDefaultFormatPosition);
-    s.SaveExt = QStringLiteral(".BMP");
-    s.JpegQuality = settings::kDefaultJpegQuality;
-    s.FormatCode = std::int16_t(format->currentIndex());
-    auto *compress = control<QCheckBox>("CompressToggle");
-    compress->setChecked(true);
-    s.Compress = onOff(compress);
-    settings::SetCompression();
-}
-
-void Panel::defaultColours()
-{
-    settings::BatchSettings &s = settings::batchSettings();
+    fillList(control<QComboBox>("SavFormat"), settings::savFormatEntries(), settings::kDefaultFormatPosition);
+    control<QCheckBox>("CompressToggle")->setChecked(true);
     fillList(control<QComboBox>("RenderColors"), settings::renderColorsEntries(),
              settings::kDefaultColoursPosition);
-    s.ColorCount = settings::kDefaultColourCount;
-    s.Dither = onOff(control<QCheckBox>("DitherToggle"));
-}
-
-// Every folder starts as the working folder, as the system gives it, without a separator added.
-void Panel::defaultPaths()
-{
-    settings::BatchSettings &s = settings::batchSettings();
-    s.SourcePath = platform::processFolder();
-    s.DestPath = s.SourcePath;
-    s.SerialText = QStringLiteral("0000");
-    s.PalettePath = s.DestPath;
-    s.PaletteName = QStringLiteral("NewPal");
-    s.PaletteExt = QStringLiteral(".BMP");
-    s.PaletteChosen = false;
-    s.LogPath = s.DestPath;
-    s.LogName = QStringLiteral("LogFile.txt");
-    s.KeepLog = true;
-    s.AbortRequested = false;
 }
 
 void Panel::showFirstCaption()

@@ -60,10 +60,7 @@ public:
 
 private:
     void startUp();
-    void defaultProcessAndNaming();
-    void defaultFormat();
-    void defaultColours();
-    void defaultPaths();
+    void showStartUpChoices();
     void showFirstCaption();
     void connectHandlers();
 

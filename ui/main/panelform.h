@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "ui/dialogs/dialogcontrol.h"
+
 class QButtonGroup;
 class QTimer;
 
@@ -33,10 +35,7 @@ public:
     /// the layout lacks, or a control of another kind, ends the program in every build.
     template <class T> T *control(const char *name) const
     {
-        T *found = findChild<T *>(QString::fromUtf8(name));
-        if (!found)
-            qFatal("The main window has no control %s of the kind asked for", name);
-        return found;
+        return ofKind<T>(findChild<QWidget *>(QString::fromUtf8(name)), name);
     }
 
 private:
