@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 2
 
-.PHONY: deps configure build run test bench compare package fuzz clean
+.PHONY: deps configure build run test bench compare package fuzz check-format clean
 
 deps:
 	bash scripts/install-deps
@@ -49,6 +49,10 @@ fuzz: deps
 	    -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -timeout=20 -rss_limit_mb=5120 \
 	    -malloc_limit_mb=2816 -max_len=262144 -artifact_prefix=$(FUZZ_BUILD)/findings/ \
 	    $(FUZZ_BUILD)/corpus tests/data/images tests/data/malformed fuzz/seeds fuzz/regressions
+
+# Every tracked C++ source laid out as .clang-format says; names the files that are not.
+check-format: deps
+	bash scripts/check-format
 
 clean:
 	rm -rf $(BUILD)
