@@ -273,6 +273,19 @@ TEST_F(BatchRunTest, LateAbortStopsNothingAndLeavesTheNextRunAlone)
     EXPECT_EQ(m_frontEnd.status, "Ready...");
 }
 
+TEST_F(BatchRunTest, ARequestLeftFromAnEarlierRunNeverStopsANewOne)
+{
+    createDir("out");
+    s.DestPath = path("out");
+    s.RenderMode = 0;
+    s.AbortRequested = true;
+    pick(threePictures());
+    BatchRun(m_run);
+    EXPECT_EQ(entries("out"), (QStringList{"A.BMP", "B.BMP", "C.BMP"})) << "every picture is stored";
+    EXPECT_EQ(m_frontEnd.abortWindowOpens, 1);
+    EXPECT_FALSE(s.AbortRequested);
+}
+
 TEST_F(BatchRunTest, FailedLoadAfterAnAbortSavesNoEarlierPicture)
 {
     createDir("out");

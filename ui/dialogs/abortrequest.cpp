@@ -37,7 +37,6 @@ void requestAbort()
 AbortRequest::AbortRequest(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
-    settings::batchSettings().AbortRequested = false;
     setObjectName(QStringLiteral("AbortRequest"));
     setWindowTitle(QStringLiteral("Processing:"));
     applyWindowLook(this);
