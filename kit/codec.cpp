@@ -166,7 +166,7 @@ Picture decodePicture(const FilePath &path)
     try {
         std::vector<std::uint8_t> bytes = readFileBytes(path);
         // JPEG is most of what a batch reads; libjpeg-turbo itself decodes it in a fraction of
-        // GraphicsMagick's time and memory, as libpng and our own reader do palette PNGs and
+        // GraphicsMagick's time and memory, as libpng and our own reader do opaque PNGs and
         // GIFs, which GraphicsMagick holds at ten bytes a pixel. Whatever they decline goes the
         // general way.
         const std::optional<SourceFormat> format = sniffFormat(bytes);

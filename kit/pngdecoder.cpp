@@ -79,7 +79,8 @@ Palette paletteOf(png_structp png, png_infop info, int colourType, int depth)
 
 bool takenWhole(png_structp png, png_infop info, int colourType, int depth)
 {
-    const bool kind = colourType == PNG_COLOR_TYPE_PALETTE || colourType == PNG_COLOR_TYPE_GRAY;
+    const bool kind = colourType == PNG_COLOR_TYPE_PALETTE || colourType == PNG_COLOR_TYPE_GRAY ||
+                      (colourType == PNG_COLOR_TYPE_RGB && depth == 8);
     return kind && depth <= 8 && !png_get_valid(png, info, PNG_INFO_tRNS);
 }
 
@@ -100,16 +101,18 @@ bool decompress(Reader &reader, Source &source, Picture &picture)
     if (!takenWhole(png, info, colourType, depth))
         return false;
     checkPictureSize(width, height);
-    picture.palette = paletteOf(png, info, colourType, depth);
-    if (picture.palette.empty())
-        return false;
     picture.width = int(width);
     picture.height = int(height);
-    picture.bitsPerPixel = bitsForPaletteSize(picture.palette.size());
+    if (colourType != PNG_COLOR_TYPE_RGB) {
+        picture.palette = paletteOf(png, info, colourType, depth);
+        if (picture.palette.empty())
+            return false;
+        picture.bitsPerPixel = bitsForPaletteSize(picture.palette.size());
+    }
     png_set_packing(png); // an index a byte
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    picture.pixels.resize(picture.pixelCount());
+    picture.pixels.resize(picture.rowBytes() * std::size_t(picture.height));
     for (int pass = 0; pass < passes; ++pass)
         for (int y = 0; y < picture.height; ++y)
             png_read_row(png, picture.row(y), nullptr);
@@ -125,6 +128,21 @@ bool indexesWithinPalette(const Picture &picture)
     return true;
 }
 
+bool allGrey(const Picture &picture)
+{
+    for (std::size_t i = 0; i < picture.pixels.size(); i += 3)
+        if (picture.pixels[i] != picture.pixels[i + 1] || picture.pixels[i + 1] != picture.pixels[i + 2])
+            return false;
+    return true;
+}
+
+// GraphicsMagick gives a palette picture within its palette, and a colour one in grey when all
+// its pixels are grey, which is left to it.
+bool asGraphicsMagickGivesIt(const Picture &picture)
+{
+    return picture.hasPalette() ? indexesWithinPalette(picture) : !allGrey(picture);
+}
+
 } // namespace
 
 std::optional<Picture> decodePng(std::span<const std::uint8_t> bytes)
@@ -134,7 +152,7 @@ std::optional<Picture> decodePng(std::span<const std::uint8_t> bytes)
         return std::nullopt;
     Source source{bytes};
     Picture picture;
-    if (!decompress(reader, source, picture) || !indexesWithinPalette(picture))
+    if (!decompress(reader, source, picture) || !asGraphicsMagickGivesIt(picture))
         return std::nullopt;
     return picture;
 }

@@ -41,14 +41,14 @@ TEST(PngDecoder, GivesGraphicsMagicksPictureOfEveryPngItTakes)
         EXPECT_EQ(ours->palette, magick.palette);
         EXPECT_TRUE(ours->pixels == magick.pixels) << "the pixels differ";
     }
-    // The palette and grey files of up to 8 bits without transparency, interlaced or not.
-    EXPECT_GE(taken, 15);
+    // The palette, grey and colour files of up to 8 bits without transparency, interlaced or not.
+    EXPECT_GE(taken, 19);
 }
 
-TEST(PngDecoder, LeavesTransparencyColourAndSixteenBitsToGraphicsMagick)
+TEST(PngDecoder, LeavesTransparencyAndSixteenBitsToGraphicsMagick)
 {
     for (const char *name :
-         {"basn4a08.png", "basn2c08.png", "basn0g16.png", "tbbn3p08.png", "tm3n3p02.png"}) {
+         {"basn4a08.png", "tbrn2c08.png", "basn0g16.png", "basn2c16.png", "tbbn3p08.png", "tm3n3p02.png"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(
             decodePng(orvell::test::fileBytesOf(orvell::test::testData(QString("images/png/") + name))));
