@@ -1,7 +1,9 @@
 // Benchmarks of the kit's kernels on real photos (1 MP and 14.7 MP), each with GraphicsMagick's
 // nearest equivalent beside it in the same binary; PSNR against the 24-bit picture is a counter.
 
+#include <csignal>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +14,9 @@
 
 #include <Magick++.h>
 #include <benchmark/benchmark.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "kit/codec.h"
 #include "kit/colourhistogram.h"
@@ -292,6 +297,88 @@ void BM_GraphicsMagickStoreBmp(benchmark::State &state)
     setCounters(state, picture);
 }
 
+// Processes that keep the cores busy for as long as this lives, as other programs on a busy
+// machine do: the load the threaded kernels meet in BM_KernelUnderLoad. Each is ended by its id.
+class BusyProcesses {
+public:
+    explicit BusyProcesses(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                volatile unsigned spin = 0;
+                for (;;)
+                    spin = spin + 1;
+            }
+            if (pid > 0)
+                m_pids.push_back(pid);
+        }
+    }
+    ~BusyProcesses()
+    {
+        for (const pid_t pid : m_pids)
+            ::kill(pid, SIGKILL);
+        for (const pid_t pid : m_pids)
+            ::waitpid(pid, nullptr, 0);
+    }
+    BusyProcesses(const BusyProcesses &) = delete;
+    BusyProcesses &operator=(const BusyProcesses &) = delete;
+
+private:
+    std::vector<pid_t> m_pids;
+};
+
+enum Kernel { kDither, kMap, kWuCut, kRefineOnPixels, kFifteenBitDither };
+
+void runKernel(Kernel kernel, const Picture &picture, const Palette &palette, int threads)
+{
+    switch (kernel) {
+    case kDither: benchmark::DoNotOptimize(ditherToPalette(picture, palette, threads)); break;
+    case kMap: benchmark::DoNotOptimize(mapToPalette(picture, palette, threads)); break;
+    case kWuCut: benchmark::DoNotOptimize(wuPalette(picture, kColours, kWuHistogramBits, threads)); break;
+    case kRefineOnPixels: benchmark::DoNotOptimize(refinePaletteOnPixels(picture, palette, threads)); break;
+    case kFifteenBitDither: benchmark::DoNotOptimize(ditherToFifteenBit(picture, threads)); break;
+    }
+}
+
+// Holds the calling thread to the last core it may run on, for as long as it lives.
+class OnOneCore {
+public:
+    OnOneCore()
+    {
+        ::sched_getaffinity(0, sizeof m_allowed, &m_allowed);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        int last = CPU_SETSIZE - 1;
+        while (last > 0 && !CPU_ISSET(last, &m_allowed))
+            --last;
+        CPU_SET(last, &one);
+        ::sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OnOneCore() { ::sched_setaffinity(0, sizeof m_allowed, &m_allowed); }
+    OnOneCore(const OnOneCore &) = delete;
+    OnOneCore &operator=(const OnOneCore &) = delete;
+
+private:
+    cpu_set_t m_allowed;
+};
+
+// The threaded kernels beside as many busy processes as the process has cores (load 1), twice as
+// many (2) or none (0); on all the cores' threads (threads 0), on one thread held to one core, the
+// yardstick a busy machine should not fall behind (1), or on 64 threads, more than the cores (64).
+void BM_KernelUnderLoad(benchmark::State &state)
+{
+    const Picture &picture = photoPicture(state);
+    const Palette &palette = photoPalette(PhotoSize(state.range(0))).picture().palette;
+    const auto kernel = Kernel(state.range(1));
+    const int threads = state.range(3) == 0 ? defaultThreadCount() : int(state.range(3));
+    const BusyProcesses busy(int(state.range(2)) * defaultThreadCount());
+    const std::optional<OnOneCore> pinned = threads == 1 ? std::make_optional<OnOneCore>() : std::nullopt;
+    for (auto _ : state)
+        runKernel(kernel, picture, palette, threads);
+    setCounters(state, picture);
+}
+
 void photoSizes(benchmark::internal::Benchmark *b)
 {
     b->ArgNames({"MP"})->Arg(k1MP)->Arg(k15MP)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -320,6 +407,17 @@ void withPalette(benchmark::internal::Benchmark *b)
     photoSizesAnd(b, "palettised", {0, 1});
 }
 
+void underLoad(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"MP", "kernel", "load", "threads"})
+        ->ArgsProduct(
+            {{k1MP}, {kDither, kMap, kWuCut, kRefineOnPixels, kFifteenBitDither}, {0, 1, 2}, {0, 1, 64}})
+        ->Args({k15MP, kDither, 1, 0})
+        ->Args({k15MP, kDither, 1, 1})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
 void withThreads(benchmark::internal::Benchmark *b)
 {
     photoSizesAnd(b, "threads", {1, 0}); // 0: all the machine's
@@ -336,6 +434,7 @@ BENCHMARK(BM_PaletteMapping)->Apply(withDither);
 BENCHMARK(BM_Reduce)->Apply(withDither);
 BENCHMARK(BM_GraphicsMagickQuantize)->Apply(withDither);
 BENCHMARK(BM_ReduceThreads)->Apply(withThreads);
+BENCHMARK(BM_KernelUnderLoad)->Apply(underLoad);
 BENCHMARK(BM_Remap)->Apply(photoSizes);
 BENCHMARK(BM_GraphicsMagickMap)->Apply(photoSizes);
 BENCHMARK(BM_GreyScale)->Apply(photoSizes);
