@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -97,6 +98,19 @@ struct Carry {
 // A row publishes every kPublishEvery pixels, so the row below follows a few dozen pixels behind.
 constexpr int kPublishEvery = 32;
 
+void pauseProcessor()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// How long a row looks again at the row above before it sleeps, and how many looks between reads
+// of the clock. The row above publishes well under a microsecond apart while it runs, so a row
+// still waiting after this is waiting on a thread that is not running.
+constexpr std::chrono::microseconds kLongestLook{5};
+constexpr int kLooksAClockRead = 16;
+
 // A cache line each, so that a row publishing its progress does not take the line from the
 // threads reading their neighbours'.
 class alignas(64) RowProgress {
@@ -107,10 +121,16 @@ public:
     // row above is not running gives its processor to the one that should.
     int waitPast(int entry) const
     {
-        constexpr int kLooks = 256;
         int finished = m_finished.load(std::memory_order_acquire);
-        for (int look = 0; finished <= entry && look < kLooks; ++look)
+        if (finished > entry)
+            return finished;
+        const auto giveUp = std::chrono::steady_clock::now() + kLongestLook;
+        for (int look = 1; finished <= entry; ++look) {
+            pauseProcessor();
             finished = m_finished.load(std::memory_order_acquire);
+            if (look % kLooksAClockRead == 0 && std::chrono::steady_clock::now() > giveUp)
+                break;
+        }
         if (finished > entry)
             return finished;
         m_sleepers.fetch_add(1);
