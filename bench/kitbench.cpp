@@ -328,7 +328,7 @@ private:
     std::vector<pid_t> m_pids;
 };
 
-enum Kernel { kDither, kMap, kWuCut, kRefineOnPixels, kFifteenBitDither };
+enum Kernel { kDither, kMap, kWuCut, kRefineOnPixels };
 
 void runKernel(Kernel kernel, const Picture &picture, const Palette &palette, int threads)
 {
@@ -337,7 +337,6 @@ void runKernel(Kernel kernel, const Picture &picture, const Palette &palette, in
     case kMap: benchmark::DoNotOptimize(mapToPalette(picture, palette, threads)); break;
     case kWuCut: benchmark::DoNotOptimize(wuPalette(picture, kColours, kWuHistogramBits, threads)); break;
     case kRefineOnPixels: benchmark::DoNotOptimize(refinePaletteOnPixels(picture, palette, threads)); break;
-    case kFifteenBitDither: benchmark::DoNotOptimize(ditherToFifteenBit(picture, threads)); break;
     }
 }
 
@@ -410,8 +409,7 @@ void withPalette(benchmark::internal::Benchmark *b)
 void underLoad(benchmark::internal::Benchmark *b)
 {
     b->ArgNames({"MP", "kernel", "load", "threads"})
-        ->ArgsProduct(
-            {{k1MP}, {kDither, kMap, kWuCut, kRefineOnPixels, kFifteenBitDither}, {0, 1, 2}, {0, 1, 64}})
+        ->ArgsProduct({{k1MP}, {kDither, kMap, kWuCut, kRefineOnPixels}, {0, 1, 2}, {0, 1, 64}})
         ->Args({k15MP, kDither, 1, 0})
         ->Args({k15MP, kDither, 1, 1})
         ->Unit(benchmark::kMillisecond)

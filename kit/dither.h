@@ -35,8 +35,8 @@ private:
 /// Same result conventions as mapToPalette: palette kept exactly, depth from its size. The error a
 /// pixel passes on is clamped a channel to the larger of 32 and the median spacing of the palette,
 /// so a colour far outside the palette cannot smear while a sparse palette still shows mid-tones.
-/// Rows are diffused left to right, one after another, or on up to `threads` threads a row apart
-/// with each row following the one above a few pixels behind; the result is the same for any number.
+/// Rows are diffused left to right, one after another, on the caller's thread; the colour search
+/// is filled first on up to `threads` threads, and the result is the same for any number.
 [[nodiscard]] Picture ditherToPalette(const Picture &rgb24, const Palette &palette,
                                       int threads = defaultThreadCount());
 
@@ -45,6 +45,6 @@ private:
                                       int threads = defaultThreadCount());
 
 /// A 24-bit picture with every channel on the 15-bit grid, by Floyd–Steinberg diffusion as above.
-[[nodiscard]] Picture ditherToFifteenBit(const Picture &rgb24, int threads = defaultThreadCount());
+[[nodiscard]] Picture ditherToFifteenBit(const Picture &rgb24);
 
 } // namespace orvell::kit

@@ -58,7 +58,7 @@ Picture reduceColours(const Picture &picture, std::int32_t count, bool dither, i
         throw KitError(KitErrorCode::InvalidColourCount,
                        std::to_string(count) + " colours asked for: 2 to 32768, or 16777216 and more");
     if (count > kMostPaletteColours)
-        return dither ? ditherToFifteenBit(picture, threads) : mapToFifteenBit(picture);
+        return dither ? ditherToFifteenBit(picture) : mapToFifteenBit(picture);
     const Palette palette = reducedPalette(picture, int(count), dither, threads);
     return dither ? ditherToPalette(picture, palette, threads) : mapToPalette(picture, palette, threads);
 }

@@ -80,7 +80,6 @@ std::vector<Kernel> kernels(const Picture &picture, const Palette &palette)
 {
     return {
         {"dither to a palette", [&](int t) { return bytesOf(ditherToPalette(picture, palette, t)); }},
-        {"dither to 15 bits", [&](int t) { return bytesOf(ditherToFifteenBit(picture, t)); }},
         {"map to a palette", [&](int t) { return bytesOf(mapToPalette(picture, palette, t)); }},
         {"Wu's cut", [&](int t) { return bytesOf(wuPalette(picture, 236, kWuHistogramBits, t)); }},
         {"refine on pixels", [&](int t) { return bytesOf(refinePaletteOnPixels(picture, palette, t)); }},
