@@ -120,28 +120,60 @@ void diffuseRow(const std::uint8_t *src, std::uint32_t *shownRow, int width, int
     last[2] = Error(b.belowBehind);
 }
 
-// Floyd–Steinberg over the whole picture, row after row, each left to right, on the caller's
-// thread. quantise(wanted) gives what a pixel shows (see redOf) and store(shownRow, outRow) writes
-// a finished row. The error rows are padded by a pixel each side, so the kernel needs no edge tests.
+// Floyd–Steinberg over bands of kBandRows rows, each row left to right. quantise(wanted) gives
+// what a pixel shows (see redOf) and store(shownRow, outRow) writes a finished row. The error rows
+// are padded by a pixel each side, so the kernel needs no edge tests.
 //
-// Rows once ran on several threads, each a few pixels behind the row above. A thread the machine
-// sets aside then holds up every row below it, and a thread that sleeps while it waits, as it must
-// rather than spin on a busy machine, is woken tens of microseconds late, which holds up the rows
-// below it in turn: on a 15-core virtual machine, idle, sixteen rows at once took 55 to 90 ms on a
-// 1 MP photo, and even with rows woken only once the row above was far ahead 10 to 35 ms, where
-// one thread takes 22 ms after the colour search is filled on all of them. That filling is what is
-// shared out.
+// Each band is diffused on one thread, starting kLeadRows rows above its first with nothing
+// reaching them and keeping none of those rows: it takes the band's rows the error of the rows
+// above as a run through the whole picture would (errors fade within a few rows, as each is
+// clamped and shared out). So the bands wait on nothing but their end, and the bytes depend only
+// on the picture. Rows once ran on several threads each a few pixels behind the row above, and
+// every row below a thread the machine set aside, or woke late, waited for it.
+constexpr int kBandRows = 64;
+constexpr int kLeadRows = 4;
+
 template <typename Quantise, typename Store>
-void diffuse(const Picture &in, Picture &out, int limit, const Quantise &quantise, const Store &store)
+void diffuseBand(const Picture &in, Picture &out, int band, int limit, const Quantise &quantise,
+                 const Store &store)
 {
     const std::size_t paddedWidth = std::size_t(in.width) + 2;
     std::vector<Error> above(paddedWidth * 3), below(paddedWidth * 3);
     std::vector<std::uint32_t> shownRow(std::size_t(in.width));
-    for (int y = 0; y < in.height; ++y) {
+    const int first = band * kBandRows, end = std::min(in.height, first + kBandRows);
+    for (int y = std::max(0, first - kLeadRows); y < end; ++y) {
         diffuseRow(in.row(y), shownRow.data(), in.width, limit, above.data(), below.data(), quantise);
-        store(shownRow.data(), out.row(y));
+        if (y >= first)
+            store(shownRow.data(), out.row(y));
         std::swap(above, below);
     }
+}
+
+int bandCount(const Picture &in)
+{
+    return (in.height + kBandRows - 1) / kBandRows;
+}
+
+// The bands one after another on the caller's thread, for a quantise that is not to be shared.
+template <typename Quantise, typename Store>
+void diffuse(const Picture &in, Picture &out, int limit, const Quantise &quantise, const Store &store)
+{
+    for (int band = 0; band < bandCount(in); ++band)
+        diffuseBand(in, out, band, limit, quantise, store);
+}
+
+// The bands shared among the caller's thread and as many of the pool's as there are idle processors.
+template <typename Quantise, typename Store>
+void diffuseShared(const Picture &in, Picture &out, int limit, int threads, const Quantise &quantise,
+                   const Store &store)
+{
+    const int bands = bandCount(in);
+    if (threads <= 1 || bands == 1)
+        return diffuse(in, out, limit, quantise, store);
+    forEachSlice(std::size_t(bands), std::min(threads, bands), [&](std::size_t begin, std::size_t end, int) {
+        for (std::size_t band = begin; band < end; ++band)
+            diffuseBand(in, out, int(band), limit, quantise, store);
+    });
 }
 
 } // namespace
@@ -196,8 +228,8 @@ Picture ditherToPalette(const Picture &rgb24, const Palette &palette, PaletteSea
         return out;
     }
     const NearestColour &nearest = search.filledFor(palette, reachableCells(rgb24, limit, threads), threads);
-    diffuse(
-        rgb24, out, limit, [&](Rgb wanted) { return nearest.filledEntryOf(wanted); }, store);
+    diffuseShared(
+        rgb24, out, limit, threads, [&](Rgb wanted) { return nearest.filledEntryOf(wanted); }, store);
     return out;
 }
 

@@ -35,8 +35,9 @@ private:
 /// Same result conventions as mapToPalette: palette kept exactly, depth from its size. The error a
 /// pixel passes on is clamped a channel to the larger of 32 and the median spacing of the palette,
 /// so a colour far outside the palette cannot smear while a sparse palette still shows mid-tones.
-/// Rows are diffused left to right, one after another, on the caller's thread; the colour search
-/// is filled first on up to `threads` threads, and the result is the same for any number.
+/// Rows are diffused left to right in bands of 64, each band from 4 rows above it (those rows not
+/// kept, nothing reaching the first of them), so the bands run on up to `threads` threads at once;
+/// the colour search is filled first, and the result is the same for any number of threads.
 [[nodiscard]] Picture ditherToPalette(const Picture &rgb24, const Palette &palette,
                                       int threads = defaultThreadCount());
 

@@ -113,6 +113,22 @@ std::vector<std::uint8_t> publishedFloydSteinberg(const Picture &picture, const 
     return indices;
 }
 
+// As the kit documents, rows are diffused in bands of 64, each starting 4 rows above its first with
+// nothing reaching them, those rows not kept: published Floyd–Steinberg over each band and its lead.
+std::vector<std::uint8_t> bandedFloydSteinberg(const Picture &picture, const Palette &palette, int limit)
+{
+    constexpr int kBandRows = 64, kLeadRows = 4;
+    std::vector<std::uint8_t> indices;
+    for (int first = 0; first < picture.height; first += kBandRows) {
+        const int lead = std::max(0, first - kLeadRows), end = std::min(picture.height, first + kBandRows);
+        const Picture rows = cropPicture(picture, Rect{0, lead, picture.width, end - lead});
+        const std::vector<std::uint8_t> band = publishedFloydSteinberg(rows, palette, limit);
+        indices.insert(indices.end(), band.begin() + std::ptrdiff_t(first - lead) * picture.width,
+                       band.end());
+    }
+    return indices;
+}
+
 TEST(Dither, MatchesFloydSteinbergAsPublished)
 {
     struct Case {
@@ -126,12 +142,12 @@ TEST(Dither, MatchesFloydSteinbergAsPublished)
         {"black and white", {{0, 0, 0}, {255, 255, 255}}, 255},
     };
     // The small picture fills its colour search as it goes on one thread; the large one (34 000
-    // pixels) has it filled first and its rows diffused on several threads.
+    // pixels, three bands) has it filled first and its bands diffused on several threads.
     const Picture pictures[] = {test::photoLike(37, 23, 4), test::photoLike(200, 170, 6)};
     for (const Case &c : cases)
         for (const Picture &picture : pictures) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << picture.width << " wide");
-            const std::vector<std::uint8_t> expected = publishedFloydSteinberg(picture, c.palette, c.limit);
+            const std::vector<std::uint8_t> expected = bandedFloydSteinberg(picture, c.palette, c.limit);
             for (const int threads : {1, defaultThreadCount()})
                 EXPECT_TRUE(std::ranges::equal(ditherToPalette(picture, c.palette, threads).pixels, expected))
                     << threads << " threads";
