@@ -12,8 +12,7 @@ class RunFailure : public std::runtime_error {
 public:
     explicit RunFailure(const QString &text)
         : std::runtime_error(text.toStdString())
-    {
-    }
+    {}
 
     QString text() const { return QString::fromStdString(what()); }
 };

@@ -19,11 +19,10 @@ namespace orvell::kit {
 /// one bit less a channel, down to a 2-bit grid that takes them from the palette, so each step
 /// sifts a short list. Where a palette is dense, as a photo's is around the photo's own colours, a
 /// cell can hold more than four entries (eight on average there); such a cell is split into its
-/// eight cells of the 6-bit grid, which mostly hold three or four. The 5-bit grid (768 KiB with the heads of its cells) stays in
-/// the processor's cache and fills whole in a few milliseconds, where a whole 6-bit one left
-/// dithering to spend most of its time filling the cells its errors reach.
-/// indexOf fills lazily and so is not for several threads at once; after a prefill the threads
-/// share filledIndexOf.
+/// eight cells of the 6-bit grid, which mostly hold three or four. The 5-bit grid (768 KiB with the heads of
+/// its cells) stays in the processor's cache and fills whole in a few milliseconds, where a whole 6-bit one
+/// left dithering to spend most of its time filling the cells its errors reach. indexOf fills lazily and so
+/// is not for several threads at once; after a prefill the threads share filledIndexOf.
 class NearestColour {
 public:
     /// The cells of the cache's grid, 32 levels a channel, each kCellWidth levels of a channel wide.

@@ -7,8 +7,8 @@ namespace {
 
 std::uint32_t le32(const std::vector<std::uint8_t> &bytes, std::size_t at)
 {
-    return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 | std::uint32_t(bytes[at + 2]) << 16
-        | std::uint32_t(bytes[at + 3]) << 24;
+    return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 | std::uint32_t(bytes[at + 2]) << 16 |
+           std::uint32_t(bytes[at + 3]) << 24;
 }
 
 std::uint16_t le16(const std::vector<std::uint8_t> &bytes, std::size_t at)

@@ -30,8 +30,9 @@ struct FormatCase {
 };
 
 constexpr FormatCase kFormats[] = {
-    {kFormatTiff, "picture.tif", true}, {kFormatTga, "picture.tga", true}, {kFormatBmp, "picture.bmp", true},
-    {kFormatDib, "picture.dib", true},  {kFormatPcx, "picture.pcx", true}, {kFormatJpeg, "picture.jpg", false},
+    {kFormatTiff, "picture.tif", true}, {kFormatTga, "picture.tga", true},
+    {kFormatBmp, "picture.bmp", true},  {kFormatDib, "picture.dib", true},
+    {kFormatPcx, "picture.pcx", true},  {kFormatJpeg, "picture.jpg", false},
 };
 
 // Smooth colour ramps, so that JPEG stays close and no two neighbours are equal.
@@ -112,9 +113,18 @@ std::size_t countPixels(const Picture &picture, bool (*matches)(Rgb))
     return count;
 }
 
-bool isReddish(Rgb c) { return c.r > 180 && c.g < 90 && c.b < 90; }
-bool isBluish(Rgb c) { return c.b > 180 && c.r < 90 && c.g < 90; }
-bool isCyanish(Rgb c) { return c.r < 90 && c.g > 180 && c.b > 180; }
+bool isReddish(Rgb c)
+{
+    return c.r > 180 && c.g < 90 && c.b < 90;
+}
+bool isBluish(Rgb c)
+{
+    return c.b > 180 && c.r < 90 && c.g < 90;
+}
+bool isCyanish(Rgb c)
+{
+    return c.r < 90 && c.g > 180 && c.b > 180;
+}
 
 bool isGreyRamp(const Palette &palette)
 {
@@ -127,8 +137,7 @@ bool isGreyRamp(const Palette &palette)
 }
 
 // Runs an operation that must fail with one KitError code.
-template <typename Operation>
-void expectKitError(Operation operation, KitErrorCode expected)
+template <typename Operation> void expectKitError(Operation operation, KitErrorCode expected)
 {
     try {
         operation();
@@ -227,7 +236,8 @@ TEST_F(CodecTest, PalettisedRoundTripsInEveryLosslessFormat)
         if (!format.lossless)
             continue;
         for (const Picture &picture : pictures) {
-            SCOPED_TRACE(std::string(format.name) + ", " + std::to_string(picture.palette.size()) + " entries");
+            SCOPED_TRACE(std::string(format.name) + ", " + std::to_string(picture.palette.size()) +
+                         " entries");
             const Picture back = roundTrip(picture, format);
             ASSERT_EQ(back.width, picture.width);
             ASSERT_EQ(back.height, picture.height);
@@ -243,8 +253,8 @@ TEST_F(CodecTest, PaletteOf236EntriesKeepsEveryEntry)
     Picture picture = palettised(4, 4, 236);
     picture.pixels = {0, 1, 2, 3, 50, 51, 52, 53, 100, 101, 102, 103, 232, 233, 234, 235};
     for (const FormatCase &format : kFormats) {
-        if (format.code != kFormatBmp && format.code != kFormatTiff && format.code != kFormatDib
-            && format.code != kFormatTga)
+        if (format.code != kFormatBmp && format.code != kFormatTiff && format.code != kFormatDib &&
+            format.code != kFormatTga)
             continue;
         SCOPED_TRACE(format.name);
         const Picture back = roundTrip(picture, format);
@@ -327,7 +337,9 @@ TEST_F(CodecTest, LzwTiffIsSmallerOnAFlatPicture)
 // or an empty array when the file has another layout.
 QByteArray bytesBeforeFirstDirectory(const QByteArray &tiff)
 {
-    const auto u16 = [&](qsizetype at) { return std::uint32_t(std::uint8_t(tiff[at]) | std::uint8_t(tiff[at + 1]) << 8); };
+    const auto u16 = [&](qsizetype at) {
+        return std::uint32_t(std::uint8_t(tiff[at]) | std::uint8_t(tiff[at + 1]) << 8);
+    };
     const auto u32 = [&](qsizetype at) { return u16(at) | u16(at + 2) << 16; };
     if (tiff.size() < 8 || !tiff.startsWith("II"))
         return {};
@@ -374,7 +386,8 @@ TEST_F(CodecTest, RefusedStoresCreateNoFile)
     EXPECT_FALSE(QFileInfo::exists(path("no such folder")));
     for (int code : {0, 4, 10, -1}) {
         SCOPED_TRACE(code);
-        expectKitError([&] { encodePicture(path("out.x"), picture, code, 0); }, KitErrorCode::UnsupportedOutputFormat);
+        expectKitError([&] { encodePicture(path("out.x"), picture, code, 0); },
+                       KitErrorCode::UnsupportedOutputFormat);
     }
     const struct {
         int code;
@@ -509,7 +522,8 @@ TEST_F(CodecTest, PaletteFilesKeepTheirPaletteEntryForEntry)
         const int entrySize = headerSize == 12 ? 3 : 4;
         for (std::size_t i = 0; i < c.entries; ++i) {
             const auto at = 14 + headerSize + int(i) * entrySize;
-            const Rgb stored{std::uint8_t(bytes[at + 2]), std::uint8_t(bytes[at + 1]), std::uint8_t(bytes[at])};
+            const Rgb stored{std::uint8_t(bytes[at + 2]), std::uint8_t(bytes[at + 1]),
+                             std::uint8_t(bytes[at])};
             ASSERT_EQ(picture.palette[i], stored) << "entry " << i;
         }
     }
@@ -517,9 +531,9 @@ TEST_F(CodecTest, PaletteFilesKeepTheirPaletteEntryForEntry)
 
 TEST_F(CodecTest, GreyFilesLoadAsEightBitGrey)
 {
-    for (const char *file : {"jpg/hopper_gray.jpg", "jpg/peacock.grayscale.jpeg", "png/basn0g08.png",
-                             "png/basn0g16.png", "tif/16bit.cropped.tif", "tif/flower-minisblack-16.tif",
-                             "tif/ladoga.tif", "tga/ubw8.tga"}) {
+    for (const char *file :
+         {"jpg/hopper_gray.jpg", "jpg/peacock.grayscale.jpeg", "png/basn0g08.png", "png/basn0g16.png",
+          "tif/16bit.cropped.tif", "tif/flower-minisblack-16.tif", "tif/ladoga.tif", "tga/ubw8.tga"}) {
         SCOPED_TRACE(file);
         const Picture picture = decodePicture(testData(QString("images/") + file));
         EXPECT_EQ(picture.bitsPerPixel, 8);
@@ -605,8 +619,9 @@ TEST_F(CodecTest, MultiFrameFilesGiveTheirFirstFrame)
             frame.magick(format);
         Magick::Blob blob;
         Magick::writeImages(frames.begin(), frames.end(), &blob, true);
-        const QString file = createFile(QString("frames.") + format,
-                                        QByteArray(static_cast<const char *>(blob.data()), qsizetype(blob.length())));
+        const QString file =
+            createFile(QString("frames.") + format,
+                       QByteArray(static_cast<const char *>(blob.data()), qsizetype(blob.length())));
         const Picture first = decodePicture(file);
         EXPECT_EQ(countPixels(first, isReddish), first.pixelCount());
     }

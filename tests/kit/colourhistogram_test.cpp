@@ -20,8 +20,8 @@ TEST(ColourHistogram, CellsHoldExactCountsAndSums)
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x) {
                 const Rgb c = picture.colourAt(x, y);
-                const std::size_t index = (std::size_t(c.r >> shift) << (2 * bits)) | (std::size_t(c.g >> shift) << bits)
-                    | std::size_t(c.b >> shift);
+                const std::size_t index = (std::size_t(c.r >> shift) << (2 * bits)) |
+                                          (std::size_t(c.g >> shift) << bits) | std::size_t(c.b >> shift);
                 ColourCell &cell = expected[index];
                 ++cell.count;
                 cell.sumR += c.r;

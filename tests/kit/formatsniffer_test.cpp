@@ -51,7 +51,7 @@ TEST(FormatSniffer, EveryTestPictureIsItsFoldersFormat)
     const struct {
         const char *folder;
         SourceFormat format;
-    } folders[] = {{"bmp", SourceFormat::Bmp}, {"tga", SourceFormat::Tga}, {"pcx", SourceFormat::Pcx},
+    } folders[] = {{"bmp", SourceFormat::Bmp},  {"tga", SourceFormat::Tga},  {"pcx", SourceFormat::Pcx},
                    {"tif", SourceFormat::Tiff}, {"jpg", SourceFormat::Jpeg}, {"png", SourceFormat::Png},
                    {"gif", SourceFormat::Gif}};
     int checked = 0;
@@ -96,13 +96,28 @@ TEST(FormatSniffer, TgaNeedsEveryHeaderFieldSane)
         {"colour-map type 2", [](auto &b) { b[1] = 2; }},
         {"image type 0", [](auto &b) { b[2] = 0; }},
         {"image type 4", [](auto &b) { b[2] = 4; }},
-        {"colour-mapped without a map", [](auto &b) { b[2] = 1; b[16] = 8; }},
+        {"colour-mapped without a map",
+         [](auto &b) {
+             b[2] = 1;
+             b[16] = 8;
+         }},
         {"12 bits a pixel", [](auto &b) { b[16] = 12; }},
         {"zero width", [](auto &b) { b[12] = 0; }},
         {"zero height", [](auto &b) { b[14] = 0; }},
         {"map length without a map", [](auto &b) { b[5] = 16; }},
-        {"map of 20-bit entries", [](auto &b) { b[1] = 1; b[5] = 2; b[7] = 20; }},
-        {"map past the end", [](auto &b) { b[1] = 1; b[5] = 0xFF; b[6] = 0x7F; b[7] = 24; }},
+        {"map of 20-bit entries",
+         [](auto &b) {
+             b[1] = 1;
+             b[5] = 2;
+             b[7] = 20;
+         }},
+        {"map past the end",
+         [](auto &b) {
+             b[1] = 1;
+             b[5] = 0xFF;
+             b[6] = 0x7F;
+             b[7] = 24;
+         }},
         {"interleave bits", [](auto &b) { b[17] = 0x40; }},
         {"header only", [](auto &b) { b.resize(18); }},
     };
@@ -128,7 +143,11 @@ TEST(FormatSniffer, HeaderlessDibNeedsASaneInfoHeader)
         {"zero width", [](auto &b) { b[4] = 0; }},
         {"zero height", [](auto &b) { b[8] = 0; }},
         {"run-length 8 at 24 bits", [](auto &b) { b[16] = 1; }},
-        {"palette past the end", [](auto &b) { b[14] = 8; b[32] = 200; }},
+        {"palette past the end",
+         [](auto &b) {
+             b[14] = 8;
+             b[32] = 200;
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

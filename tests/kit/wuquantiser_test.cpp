@@ -66,7 +66,8 @@ TEST(WuQuantiser, TwoClustersGetTheirMeans)
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) {
             const int cluster = x < 32 ? 0 : 1;
-            const int v[3] = {centres[cluster].r + random.below(7) - 3, centres[cluster].g + random.below(7) - 3,
+            const int v[3] = {centres[cluster].r + random.below(7) - 3,
+                              centres[cluster].g + random.below(7) - 3,
                               centres[cluster].b + random.below(7) - 3};
             for (int c = 0; c < 3; ++c) {
                 picture.row(y)[x * 3 + c] = std::uint8_t(v[c]);
@@ -79,7 +80,8 @@ TEST(WuQuantiser, TwoClustersGetTheirMeans)
     for (const auto &sum : sums) {
         const Rgb mean{std::uint8_t((sum[0] + half / 2) / half), std::uint8_t((sum[1] + half / 2) / half),
                        std::uint8_t((sum[2] + half / 2) / half)};
-        EXPECT_TRUE(palette[0] == mean || palette[1] == mean) << int(mean.r) << "," << int(mean.g) << "," << int(mean.b);
+        EXPECT_TRUE(palette[0] == mean || palette[1] == mean)
+            << int(mean.r) << "," << int(mean.g) << "," << int(mean.b);
     }
 }
 

@@ -25,8 +25,8 @@ TEST(Drives, AreTheRootAndTheVolumesAUserWouldPick)
         {"/homework", "ext4", true},
         {"/mnt/backup", "ext4", true},
     };
-    EXPECT_EQ(drivesAmong(volumes),
-              QStringList({"/", "/home/", "/media/ann/USB STICK/", "/mnt/backup/", "/run/media/ann/Camera/"}));
+    EXPECT_EQ(drivesAmong(volumes), QStringList({"/", "/home/", "/media/ann/USB STICK/", "/mnt/backup/",
+                                                 "/run/media/ann/Camera/"}));
     EXPECT_EQ(drivesAmong({}), QStringList{"/"}) << "the root is a drive even when no volume is listed";
 }
 

@@ -10,7 +10,8 @@ namespace {
 TEST(MessageBox, RecorderSeesTextIconAndTitle)
 {
     std::vector<MessageRecord> shown;
-    const MessageBoxHandler before = setMessageBoxHandler([&](const MessageRecord &r) { shown.push_back(r); });
+    const MessageBoxHandler before =
+        setMessageBoxHandler([&](const MessageRecord &r) { shown.push_back(r); });
     showMessageBox("No Files Selected!", MessageIcon::Exclamation, "Render Halted:");
     showMessageBox("Two\rlines", MessageIcon::Information);
     setMessageBoxHandler(before);

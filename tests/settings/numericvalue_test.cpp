@@ -11,7 +11,7 @@ TEST(NumericValue, NumberAtTheStartOfTheText)
         QString text;
         double value;
     } cases[] = {
-        {"32k", 32}, {"  -3.5x", -3.5}, {"abc", 0}, {"", 0},   {"236", 236},
+        {"32k", 32}, {"  -3.5x", -3.5}, {"abc", 0},  {"", 0},    {"236", 236},
         {"+7", 7},   {"16M", 16},       {".5", 0.5}, {"- 3", 0}, {"12a", 12},
     };
     for (const auto &c : cases) {
