@@ -17,7 +17,7 @@ namespace orvell::kit {
 namespace {
 
 constexpr std::size_t kGreyRampSize = 256;
-constexpr std::size_t kSliceBytes = std::size_t(1) << 17;  // filtered bytes deflated by one thread
+constexpr std::size_t kSliceBytes = std::size_t(1) << 15;  // filtered bytes deflated by one thread
 constexpr std::size_t kWindowBytes = std::size_t(1) << 15; // deflate's window: a slice's dictionary
 
 enum ColourType : std::uint8_t { kGrey = 0, kRgb = 2, kIndexed = 3 };
