@@ -141,7 +141,7 @@ protected:
     {
         TempFolderTest::SetUp();
         for (const char *tool : {"munged", "mungekey", "slurmctld", "slurmd", "sbatch", "sinfo", "scancel"})
-            if (QStandardPaths::findExecutable(tool, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"}).isEmpty())
+            if (findTool(tool).isEmpty())
                 GTEST_SKIP() << tool
                              << " is not installed; scripts/install-deps installs slurm-wlm and munge";
         // The daemons and the job's tasks reach the folder as other users may; it holds only test files.
@@ -175,12 +175,12 @@ protected:
 
     void startMunge()
     {
-        const CommandRun key = runCommand(
-            findDaemon("mungekey"), {"--create", "--keyfile", path("munge.key")}, m_environment, kCommandMs);
+        const CommandRun key = runCommand(findTool("mungekey"), {"--create", "--keyfile", path("munge.key")},
+                                          m_environment, kCommandMs);
         if (key.exitCode != 0)
             GTEST_SKIP() << "mungekey could not make a key: " << key.output.toStdString();
         m_munged = std::make_unique<Daemon>(
-            findDaemon("munged"),
+            findTool("munged"),
             QStringList{"--foreground", "--force", "--key-file", path("munge.key"), "--socket",
                         path("munge.socket"), "--pid-file", path("munged.pid"), "--log-file",
                         path("munged.log"), "--seed-file", path("munged.seed")},
@@ -238,10 +238,10 @@ protected:
     {
         writeConfiguration();
         m_slurmctld =
-            std::make_unique<Daemon>(findDaemon("slurmctld"), QStringList{"-D", "-f", path("slurm.conf")},
+            std::make_unique<Daemon>(findTool("slurmctld"), QStringList{"-D", "-f", path("slurm.conf")},
                                      m_environment, path("slurmctld.out"));
         m_slurmd = std::make_unique<Daemon>(
-            findDaemon("slurmd"), QStringList{"-D", "-f", path("slurm.conf"), "-N", shortHostName()},
+            findTool("slurmd"), QStringList{"-D", "-f", path("slurm.conf"), "-N", shortHostName()},
             m_environment, path("slurmd.out"));
         const bool idle = waitUntil(
             [&] {
@@ -260,7 +260,7 @@ protected:
                          << tail(path("slurmd.out")).toStdString() << tail(path("slurmd.log")).toStdString();
     }
 
-    static QString findDaemon(const char *name)
+    static QString findTool(const char *name)
     {
         return QStandardPaths::findExecutable(name, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
     }
