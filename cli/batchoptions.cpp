@@ -122,16 +122,12 @@ QString setStart(BatchOptions &o, const QString &value)
 Apply shardSetter(const QProcessEnvironment &environment)
 {
     return [&environment](BatchOptions &o, const QString &value) {
-        if (value == QStringLiteral("slurm")) {
-            const std::optional<Shard> shard = slurmShard(environment);
-            if (!shard)
-                return QStringLiteral("--shard slurm runs only as a task of a Slurm job array "
-                                      "(SLURM_ARRAY_TASK_ID, SLURM_ARRAY_TASK_MIN and "
-                                      "SLURM_ARRAY_TASK_COUNT)");
-            o.shard = *shard;
-            return QString();
-        }
-        const std::optional<Shard> shard = parseShard(value);
+        const bool slurm = value == QStringLiteral("slurm");
+        const std::optional<Shard> shard = slurm ? slurmShard(environment) : parseShard(value);
+        if (!shard && slurm)
+            return QStringLiteral("--shard slurm runs only as a task of a Slurm job array "
+                                  "(SLURM_ARRAY_TASK_ID, SLURM_ARRAY_TASK_MIN and "
+                                  "SLURM_ARRAY_TASK_COUNT)");
         if (!shard)
             return notAccepted("--shard", "K/N with 1 <= K <= N, or slurm", value);
         o.shard = *shard;
