@@ -23,10 +23,8 @@ QByteArray readAll(const QString &name, std::FILE *input)
     QFile file(name);
     const bool opened =
         name == QStringLiteral("-") ? file.open(input, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
-    if (!opened)
-        throw ListFault{QStringLiteral("--files-from ") + name + QStringLiteral(": ") + file.errorString()};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes = opened ? file.readAll() : QByteArray();
+    if (!opened || file.error() != QFileDevice::NoError)
         throw ListFault{QStringLiteral("--files-from ") + name + QStringLiteral(": ") + file.errorString()};
     return bytes;
 }
