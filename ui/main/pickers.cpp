@@ -9,6 +9,7 @@
 #include "settings/batchsettings.h"
 #include "ui/dialogs/fileopen.h"
 #include "ui/dialogs/filesave.h"
+#include "ui/dialogs/logsave.h"
 #include "ui/dialogs/paletteopen.h"
 #include "ui/dialogs/palettesave.h"
 
@@ -65,6 +66,12 @@ bool PickPaletteSaveName(QWidget *window)
 {
     const settings::BatchSettings &s = settings::batchSettings();
     return runDialog<PaletteSave>(window, s.PaletteName, s.PalettePath);
+}
+
+void PickLogFile(QWidget *window)
+{
+    const settings::BatchSettings &s = settings::batchSettings();
+    runDialog<LogSave>(window, s.LogName, s.LogPath);
 }
 
 } // namespace orvell::ui

@@ -24,4 +24,7 @@ bool PickPalette(QWidget *window, kit::PictureBuffer &scratch);
 /// when the user accepted it.
 bool PickPaletteSaveName(QWidget *window);
 
+/// Opens the log file dialog, which sets LogPath and LogName.
+void PickLogFile(QWidget *window);
+
 } // namespace orvell::ui

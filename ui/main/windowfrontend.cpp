@@ -8,9 +8,7 @@
 
 #include "kit/picbuf.h"
 #include "platform/messagebox.h"
-#include "settings/batchsettings.h"
 #include "ui/dialogs/abortrequest.h"
-#include "ui/dialogs/logsave.h"
 #include "ui/main/panelform.h"
 #include "ui/main/pickers.h"
 
@@ -147,9 +145,7 @@ bool WindowFrontEnd::askPaletteSaveName()
 
 void WindowFrontEnd::askLogFile()
 {
-    const settings::BatchSettings &s = settings::batchSettings();
-    LogSave dialog(&m_form);
-    dialog.runModal(s.LogName, QStringLiteral("*.*"), s.LogPath);
+    PickLogFile(&m_form);
 }
 
 } // namespace orvell::ui
