@@ -1,7 +1,6 @@
 #include "sourceguard.h"
 
 #include <filesystem>
-#include <optional>
 
 #include <sys/stat.h>
 
