@@ -2,11 +2,10 @@
 
 #include <utility>
 
-#include <QFileInfo>
-
 #include <unistd.h>
 
 #include "platform/filenames.h"
+#include "platform/paths.h"
 
 namespace orvell::cli {
 
@@ -93,7 +92,7 @@ QString StatusPrinter::namingThePicture(const QString &error) const
         return error;
     // Escaped as the status lines are, so a name can neither break the line nor forge another.
     const QString given = platform::shownText(m_pictures[m_current]);
-    const QString name = platform::shownText(QFileInfo(m_pictures[m_current]).fileName());
+    const QString name = platform::shownText(platform::splitAtLastSeparator(m_pictures[m_current]).name);
     if (!name.isEmpty() && error.endsWith(u' ' + name))
         return error.left(error.size() - name.size()) + given;
     return error + QStringLiteral(": ") + given;
