@@ -1,6 +1,5 @@
 #include "headlessrun.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <limits>
 
