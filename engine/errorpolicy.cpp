@@ -11,6 +11,9 @@
 
 namespace orvell::engine {
 
+namespace {
+
+// Shows the "FILE I/O ERROR:" box when `halt` is set, then repaints the main window.
 void haltIfChecked(RunContext &run, bool halt, const QString &text)
 {
     if (!halt)
@@ -18,6 +21,8 @@ void haltIfChecked(RunContext &run, bool halt, const QString &text)
     run.frontEnd.showMessage(text, platform::MessageIcon::Exclamation, QStringLiteral("FILE I/O ERROR:"));
     run.frontEnd.repaintWindow();
 }
+
+} // namespace
 
 StepOutcome underRunPolicy(RunContext &run, const std::function<void()> &step, bool halt,
                            const QString &haltText)

@@ -20,7 +20,4 @@ enum class StepOutcome {
 StepOutcome underRunPolicy(RunContext &run, const std::function<void()> &step, bool halt,
                            const QString &haltText);
 
-/// Shows the "FILE I/O ERROR:" box when `halt` is set, then repaints the main window.
-void haltIfChecked(RunContext &run, bool halt, const QString &text);
-
 } // namespace orvell::engine
