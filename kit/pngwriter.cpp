@@ -193,6 +193,13 @@ std::vector<std::uint8_t> paletteData(const Picture &picture)
     return data;
 }
 
+// One slice's deflate data, with the Adler-32 of the filtered bytes it holds and their count.
+struct DeflatedSlice {
+    std::vector<std::uint8_t> bytes;
+    uLong check = 0;
+    std::size_t length = 0;
+};
+
 // The zlib stream of the filtered rows: header, the slices' deflate data in order, Adler-32.
 std::vector<std::uint8_t> imageData(const Picture &picture, const Layout &layout)
 {
@@ -207,20 +214,19 @@ std::vector<std::uint8_t> imageData(const Picture &picture, const Layout &layout
 
     const std::size_t rowsPerSlice = std::max<std::size_t>(1, kSliceBytes / stride);
     const int slices = int(std::min<std::size_t>((height + rowsPerSlice - 1) / rowsPerSlice, 1024));
-    std::vector<std::vector<std::uint8_t>> deflated(static_cast<std::size_t>(slices));
-    std::vector<uLong> checks(static_cast<std::size_t>(slices));
+    std::vector<DeflatedSlice> deflated(static_cast<std::size_t>(slices));
     forEachSlice(filtered.size(), slices, [&](std::size_t begin, std::size_t end, int p) {
-        deflated[std::size_t(p)] = deflateSlice(filtered, begin, end, p == slices - 1);
-        checks[std::size_t(p)] = adler32(adler32(0, nullptr, 0), filtered.data() + begin, uInt(end - begin));
+        DeflatedSlice &slice = deflated[std::size_t(p)];
+        slice.bytes = deflateSlice(filtered, begin, end, p == slices - 1);
+        slice.check = adler32(adler32(0, nullptr, 0), filtered.data() + begin, uInt(end - begin));
+        slice.length = end - begin;
     });
 
     std::vector<std::uint8_t> stream = {0x78, 0xDA}; // deflate, 32 KiB window, best compression
     uLong check = adler32(0, nullptr, 0);
-    for (int p = 0; p < slices; ++p) {
-        stream.insert(stream.end(), deflated[std::size_t(p)].begin(), deflated[std::size_t(p)].end());
-        const std::size_t begin = filtered.size() * std::size_t(p) / std::size_t(slices);
-        const std::size_t end = filtered.size() * std::size_t(p + 1) / std::size_t(slices);
-        check = adler32_combine(check, checks[std::size_t(p)], z_off_t(end - begin));
+    for (const DeflatedSlice &slice : deflated) {
+        stream.insert(stream.end(), slice.bytes.begin(), slice.bytes.end());
+        check = adler32_combine(check, slice.check, z_off_t(slice.length));
     }
     putBigEndian(stream, std::uint32_t(check));
     return stream;
