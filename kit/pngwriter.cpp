@@ -9,6 +9,7 @@
 
 #include <zlib.h>
 
+#include "kit/greyscale.h"
 #include "kit/kiterror.h"
 #include "kit/parallel.h"
 
@@ -16,7 +17,6 @@ namespace orvell::kit {
 
 namespace {
 
-constexpr std::size_t kGreyRampSize = 256;
 constexpr std::size_t kSliceBytes = std::size_t(1) << 15;  // filtered bytes deflated by one thread
 constexpr std::size_t kWindowBytes = std::size_t(1) << 15; // deflate's window: a slice's dictionary
 
@@ -32,12 +32,7 @@ struct Layout {
 
 bool isGreyRamp(const Picture &picture)
 {
-    if (!picture.hasPalette() || picture.palette.size() != kGreyRampSize)
-        return false;
-    for (std::size_t i = 0; i < kGreyRampSize; ++i)
-        if (picture.palette[i] != Rgb{std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)})
-            return false;
-    return true;
+    return picture.hasPalette() && picture.palette == greyPalette();
 }
 
 Layout layoutOf(const Picture &picture)
