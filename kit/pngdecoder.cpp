@@ -2,7 +2,6 @@
 
 #include <csetjmp>
 #include <cstring>
-#include <utility>
 
 #include <png.h>
 
@@ -27,13 +26,8 @@ void readFromSource(png_structp png, png_bytep out, png_size_t size)
 }
 
 // libpng leaves a failed decode by a jump back to its start; a warning (a damaged chunk libpng
-// would pass over) is left to GraphicsMagick too.
-void leaveOnError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
-
-void leaveOnWarning(png_structp png, png_const_charp)
+// would pass over) leaves the same way, so the file is left to GraphicsMagick too.
+void leaveDecode(png_structp png, png_const_charp)
 {
     png_longjmp(png, 1);
 }
@@ -41,7 +35,7 @@ void leaveOnWarning(png_structp png, png_const_charp)
 class Reader {
 public:
     Reader()
-        : m_png(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, leaveOnError, leaveOnWarning))
+        : m_png(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, leaveDecode, leaveDecode))
         , m_info(m_png ? png_create_info_struct(m_png) : nullptr)
     {}
     ~Reader() { png_destroy_read_struct(&m_png, &m_info, nullptr); }
