@@ -9,12 +9,12 @@ namespace {
 constexpr int kIndentStep = 10;
 constexpr int kWidestIndentShare = 3;
 
+// The list runs from the root down, the open folder's sub-folders last, so its last entry is its
+// deepest; read once an entry rather than scanning every row for each one drawn or measured.
 int deepestDepth(const QAbstractItemModel &model)
 {
-    int deepest = 0;
-    for (int row = 0; row < model.rowCount(); ++row)
-        deepest = std::max(deepest, model.index(row, 0).data(FolderEntryDelegate::kDepthRole).toInt());
-    return deepest;
+    const int rows = model.rowCount();
+    return rows > 0 ? model.index(rows - 1, 0).data(FolderEntryDelegate::kDepthRole).toInt() : 0;
 }
 
 } // namespace
