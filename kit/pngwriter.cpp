@@ -98,8 +98,10 @@ std::uint64_t cost(std::span<const std::uint8_t> filtered)
     return sum;
 }
 
-// Row y, its filter byte first, into `out` (rowBytes + 1 bytes).
-void filteredRow(const Picture &picture, const Layout &layout, int y, std::uint8_t *out)
+// Row y, its filter byte first, into `out` (rowBytes + 1 bytes); `trial` (rowBytes bytes) holds
+// each filter's output while it is weighed.
+void filteredRow(const Picture &picture, const Layout &layout, int y, std::span<std::uint8_t> trial,
+                 std::uint8_t *out)
 {
     if (layout.colourType == kIndexed) {
         out[0] = kNone;
@@ -108,7 +110,6 @@ void filteredRow(const Picture &picture, const Layout &layout, int y, std::uint8
     }
     const std::uint8_t *row = picture.row(y);
     const std::uint8_t *above = y > 0 ? picture.row(y - 1) : nullptr;
-    std::vector<std::uint8_t> trial(layout.rowBytes);
     std::uint64_t best = UINT64_MAX;
     for (Filter filter : {kNone, kSub, kUp, kAverage, kPaeth}) {
         filterRow(filter, row, above, layout.rowBytes, layout.pixelBytes, trial.data());
@@ -203,8 +204,9 @@ std::vector<std::uint8_t> imageData(const Picture &picture, const Layout &layout
     std::vector<std::uint8_t> filtered(stride * height);
     const int threads = defaultThreadCount();
     forEachSlice(height, partsFor(height, 16, threads), [&](std::size_t begin, std::size_t end, int) {
+        std::vector<std::uint8_t> trial(layout.rowBytes);
         for (std::size_t y = begin; y < end; ++y)
-            filteredRow(picture, layout, int(y), filtered.data() + y * stride);
+            filteredRow(picture, layout, int(y), trial, filtered.data() + y * stride);
     });
 
     const std::size_t rowsPerSlice = std::max<std::size_t>(1, kSliceBytes / stride);
