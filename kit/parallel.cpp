@@ -1,5 +1,6 @@
 #include "parallel.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -15,8 +16,7 @@ namespace orvell::kit {
 
 int defaultThreadCount()
 {
-    // More threads than cores to run them would leave dithering's rows waiting on a row above
-    // whose thread is not running.
+    // More threads than the cores the process may run on would only take turns on them.
     cpu_set_t allowed;
     if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
         return std::max(1, CPU_COUNT(&allowed));
@@ -48,6 +48,12 @@ int idleProcessorCount()
     return std::clamp(online - int(running - 1), 0, allowed - 1);
 }
 
+// On a busy machine a thread woken for a kernel queues for a processor, and the kernel waits for
+// it at its end: a few milliseconds, which shorter work does not win back. Longer work is shared
+// with every thread of the pool all the same, as the scheduler gives each of them its share of
+// the machine: the more threads, the more of it the process gets.
+constexpr std::chrono::duration<double, std::milli> kWorthWakingForOnABusyMachine{4.0};
+
 // The parts of one runParts call; it lives on the caller's stack until its last part is done.
 struct Job {
     const std::function<void(int)> *part = nullptr;
@@ -56,6 +62,7 @@ struct Job {
     int finished = 0;
     int helpersWanted = 0;
     int helpers = 0;
+    bool queued = false; // in the pool's list of jobs helpers may join
 };
 
 // Threads started once, the first time a kernel shares its work, and kept: starting threads for
@@ -83,18 +90,19 @@ public:
         m_workers.clear(); // joins
     }
 
-    void run(Job &job)
+    // Runs the job with `idleHelpers` helpers from the start, and with as many as it has parts
+    // left once the part its caller runs first shows that they will take long enough.
+    void run(Job &job, int idleHelpers)
     {
-        if (job.helpersWanted > 0) {
-            {
-                const std::lock_guard lock(m_mutex);
-                m_jobs.push_back(&job);
-            }
-            for (int i = 0; i < job.helpersWanted; ++i)
-                m_wake.notify_one();
-        }
         std::unique_lock lock(m_mutex);
-        while (runNextPart(job, lock)) {
+        ask(job, idleHelpers);
+        const auto start = std::chrono::steady_clock::now();
+        if (runNextPart(job, lock)) {
+            const auto left = job.parts - job.claimed;
+            if ((std::chrono::steady_clock::now() - start) * left >= kWorthWakingForOnABusyMachine)
+                ask(job, left - 1);
+            while (runNextPart(job, lock)) {
+            }
         }
         m_done.wait(lock, [&] { return job.finished == job.parts; });
     }
@@ -122,6 +130,27 @@ private:
         }
     }
 
+    // Lets helpers join the job until `wanted` have; called with the lock held.
+    void ask(Job &job, int wanted)
+    {
+        if (wanted <= job.helpersWanted || job.claimed == job.parts)
+            return;
+        const int more = wanted - job.helpersWanted;
+        job.helpersWanted = wanted;
+        if (!job.queued)
+            m_jobs.push_back(&job);
+        job.queued = true;
+        for (int i = 0; i < more; ++i)
+            m_wake.notify_one();
+    }
+
+    void unqueue(Job &job)
+    {
+        if (job.queued)
+            std::erase(m_jobs, &job);
+        job.queued = false;
+    }
+
     // Claims and runs one part of the job, unlocking while it runs; false when none is left.
     bool runNextPart(Job &job, std::unique_lock<std::mutex> &lock)
     {
@@ -129,7 +158,7 @@ private:
             return false;
         const int p = job.claimed++;
         if (job.claimed == job.parts)
-            std::erase(m_jobs, &job);
+            unqueue(job);
         lock.unlock();
         (*job.part)(p);
         lock.lock();
@@ -148,7 +177,7 @@ private:
             // A helper stays with the job it joins until its parts are all claimed.
             Job &job = *m_jobs.front();
             if (++job.helpers == job.helpersWanted)
-                m_jobs.pop_front();
+                unqueue(job);
             while (runNextPart(job, lock)) {
             }
         }
@@ -170,10 +199,9 @@ void runParts(int parts, const std::function<void(int)> &part)
     Job job;
     job.part = &part;
     job.parts = parts;
-    // A thread of the pool that cannot run at once would hold up the parts it has taken, so no
-    // more join than there are processors idle.
-    job.helpersWanted = std::min(parts - 1, idleProcessorCount());
-    WorkerPool::instance().run(job);
+    // A thread of the pool that cannot run at once would hold up the parts it has taken, so at
+    // first no more join than there are processors idle.
+    WorkerPool::instance().run(job, std::min(parts - 1, idleProcessorCount()));
 }
 
 } // namespace orvell::kit

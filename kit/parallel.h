@@ -12,12 +12,13 @@ namespace orvell::kit {
 /// process started on some of the machine's cores (taskset, a container's CPU set) has fewer of.
 [[nodiscard]] int defaultThreadCount();
 
-/// Runs part(p) once for each p of 0..parts-1 on the caller's thread and on as many threads of a
-/// pool kept for the process as the machine has processors idle, and returns once all have run.
+/// Runs part(p) once for each p of 0..parts-1 on the caller's thread and on threads of a pool kept
+/// for the process, and returns once all have run.
 ///
-/// A thread that cannot run at once would hold up the parts it takes, so on a machine busy with
-/// other work the caller runs them all itself, as fast as a process held to one core. part must
-/// not throw.
+/// At first no more threads join than the machine has processors idle, as one that cannot run at
+/// once would hold up the parts it takes. On a busy machine the others join once the first part
+/// the caller runs shows the rest long enough to be worth the wait for threads that must queue
+/// for a processor. part must not throw.
 void runParts(int parts, const std::function<void(int)> &part);
 
 /// Runs work(begin, end, part) on `parts` contiguous slices of 0..count, shared among the

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <numeric>
 #include <stdexcept>
 #include <thread>
@@ -41,6 +44,56 @@ TEST(Parallel, DefaultThreadsAreTheCoresTheProcessMayRunOn)
     ASSERT_EQ(::sched_setaffinity(0, sizeof allowed, &allowed), 0);
     EXPECT_EQ(onOne, 1);
     EXPECT_EQ(defaultThreadCount(), CPU_COUNT(&allowed));
+}
+
+// Held to one core, the caller sees no processor idle, as on a machine busy with other work.
+class HeldToOneCore {
+public:
+    HeldToOneCore()
+    {
+        ::sched_getaffinity(0, sizeof m_allowed, &m_allowed);
+        int first = 0;
+        while (!CPU_ISSET(first, &m_allowed))
+            ++first;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        ::sched_setaffinity(0, sizeof one, &one);
+    }
+    ~HeldToOneCore() { ::sched_setaffinity(0, sizeof m_allowed, &m_allowed); }
+    HeldToOneCore(const HeldToOneCore &) = delete;
+    HeldToOneCore &operator=(const HeldToOneCore &) = delete;
+
+private:
+    cpu_set_t m_allowed{};
+};
+
+TEST(Parallel, LongWorkIsSharedEvenWithNoProcessorIdle)
+{
+    if (defaultThreadCount() < 2)
+        GTEST_SKIP() << "a single core has no pool to share with";
+    forEachSlice(2, 2, [](std::size_t, std::size_t, int) {}); // the pool's threads start on every core
+    const HeldToOneCore held;
+    ASSERT_EQ(defaultThreadCount(), 1);
+
+    // The caller's parts wait (for ten seconds at most) until a thread of the pool has run one.
+    const std::thread::id caller = std::this_thread::get_id();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::mutex mutex;
+    std::condition_variable helped;
+    int helperParts = 0;
+    runParts(8, [&](int part) {
+        if (part == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the rest will take long
+        std::unique_lock lock(mutex);
+        if (std::this_thread::get_id() != caller) {
+            ++helperParts;
+            helped.notify_all();
+        } else if (part > 0) {
+            helped.wait_until(lock, deadline, [&] { return helperParts > 0; });
+        }
+    });
+    EXPECT_GT(helperParts, 0);
 }
 
 TEST(Parallel, EveryPartRunsOnceOnItsOwnSlice)
