@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "kit/atomicfile.h"
+#include "kit/bmpdecoder.h"
 #include "kit/bmpwriter.h"
 #include "kit/declaredsize.h"
 #include "kit/formatsniffer.h"
@@ -148,6 +149,8 @@ std::optional<Picture> decodeDirectly(SourceFormat format, std::span<const std::
     case SourceFormat::Jpeg: return decodeJpeg(bytes);
     case SourceFormat::Png: return decodePng(bytes);
     case SourceFormat::Gif: return decodeGif(bytes);
+    case SourceFormat::Bmp: return decodeBmp(bytes);
+    case SourceFormat::Dib: return decodeDib(bytes);
     default: return std::nullopt;
     }
 }
@@ -166,11 +169,13 @@ Picture decodePicture(const FilePath &path)
     try {
         std::vector<std::uint8_t> bytes = readFileBytes(path);
         // JPEG is most of what a batch reads; libjpeg-turbo itself decodes it in a fraction of
-        // GraphicsMagick's time and memory, as libpng and our own reader do opaque PNGs and
-        // GIFs, which GraphicsMagick holds at ten bytes a pixel. Whatever they decline goes the
-        // general way.
+        // GraphicsMagick's time and memory, as libpng and our own readers do opaque PNGs and
+        // GIFs, which GraphicsMagick holds at ten bytes a pixel, and plain BMPs, for which
+        // loading GraphicsMagick alone takes longer than the rest of the work. Whatever they
+        // decline goes the general way.
         const std::optional<SourceFormat> format = sniffFormat(bytes);
-        if (format == SourceFormat::Jpeg || format == SourceFormat::Png || format == SourceFormat::Gif) {
+        if (format == SourceFormat::Jpeg || format == SourceFormat::Png || format == SourceFormat::Gif ||
+            format == SourceFormat::Bmp || format == SourceFormat::Dib) {
             checkDeclaredSize(*format, bytes);
             if (std::optional<Picture> picture = decodeDirectly(*format, bytes))
                 return std::move(*picture);

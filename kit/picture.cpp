@@ -30,4 +30,12 @@ Picture makePalettised(int width, int height, Palette palette)
     return picture;
 }
 
+bool allPixelsGrey(const Picture &picture)
+{
+    for (std::size_t i = 0; i < picture.pixels.size(); i += 3)
+        if (picture.pixels[i] != picture.pixels[i + 1] || picture.pixels[i + 1] != picture.pixels[i + 2])
+            return false;
+    return true;
+}
+
 } // namespace orvell::kit

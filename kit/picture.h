@@ -63,4 +63,7 @@ Picture makeTrueColour(int width, int height, Rgb fill);
 /// A palettised picture of the given size, every pixel index 0, depth from the palette size.
 Picture makePalettised(int width, int height, Palette palette);
 
+/// True when every pixel of a 24-bit picture has its red, green and blue equal.
+bool allPixelsGrey(const Picture &picture);
+
 } // namespace orvell::kit

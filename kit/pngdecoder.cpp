@@ -122,19 +122,11 @@ bool indexesWithinPalette(const Picture &picture)
     return true;
 }
 
-bool allGrey(const Picture &picture)
-{
-    for (std::size_t i = 0; i < picture.pixels.size(); i += 3)
-        if (picture.pixels[i] != picture.pixels[i + 1] || picture.pixels[i + 1] != picture.pixels[i + 2])
-            return false;
-    return true;
-}
-
 // GraphicsMagick gives a palette picture within its palette, and a colour one in grey when all
 // its pixels are grey, which is left to it.
 bool asGraphicsMagickGivesIt(const Picture &picture)
 {
-    return picture.hasPalette() ? indexesWithinPalette(picture) : !allGrey(picture);
+    return picture.hasPalette() ? indexesWithinPalette(picture) : !allPixelsGrey(picture);
 }
 
 } // namespace
