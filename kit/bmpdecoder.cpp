@@ -12,12 +12,6 @@ namespace orvell::kit {
 
 namespace {
 
-constexpr std::uint32_t kCoreHeaderSize = 12;
-constexpr std::uint32_t kInfoHeaderSize = 40;
-constexpr std::uint32_t kV4HeaderSize = 108;
-constexpr std::uint32_t kV5HeaderSize = 124;
-constexpr std::uint32_t kBiRgb = 0;
-constexpr std::uint32_t kBiBitfields = 3;
 constexpr std::size_t kInfoMaskBytes = 12; // red, green and blue after a 40-byte header
 
 struct Header {
@@ -80,8 +74,8 @@ std::optional<Header> readHeader(std::span<const std::uint8_t> bytes, std::size_
 bool plainKind(const Header &header)
 {
     const std::uint32_t bits = header.bits;
-    const bool rgb = header.compression == kBiRgb &&
-                     (bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32);
+    const bool rgb =
+        header.compression == kBiRgb && (bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32);
     const bool fields = header.compression == kBiBitfields && bits == 32;
     return header.planes == 1 && (rgb || fields) && (!header.indexed() || header.coloursUsed <= 1u << bits);
 }

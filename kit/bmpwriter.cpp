@@ -9,7 +9,6 @@ namespace orvell::kit {
 
 namespace {
 
-constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kPixelsPerMetre = 2835; // 72 dots an inch
 
 std::size_t strideOf(const Picture &picture)

@@ -15,8 +15,6 @@ namespace orvell::kit {
 namespace {
 
 constexpr std::size_t kTgaHeaderSize = 18;
-constexpr std::uint32_t kBiBitfields = 3;
-constexpr std::uint32_t kBiAlphaBitfields = 6;
 constexpr std::size_t kRlePacketMax = 128;
 
 MagickWorkaround unflipBitfieldBmp(std::vector<std::uint8_t> &bytes)

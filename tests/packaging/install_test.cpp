@@ -76,21 +76,24 @@ TEST_F(InstallTest, OrvellBatchRendersFromThePrefix)
     EXPECT_TRUE(QFileInfo::exists(path("out/pal8.BMP")));
 }
 
-TEST_F(InstallTest, WithoutItsCodecModuleJpegToBmpRunsAndOtherFormatsFailAsKitErrors)
+TEST_F(InstallTest, WithoutItsCodecModuleJpegAndBmpToBmpRunAndOtherFormatsFailAsKitErrors)
 {
     // The program alone, away from the lib/orvell it looks for the GraphicsMagick module in.
     QDir(m_dir.path()).mkpath("alone/bin");
     QDir(m_dir.path()).mkdir("out");
     const QString program = path("alone/bin/orvell-batch");
     ASSERT_TRUE(QFile::copy(installed("bin/orvell-batch"), program));
-    const ToolRun jpeg =
-        runTool(program, {"--grey", "--dest", path("out"), testData("photos/Kite-1280x800.jpg")});
-    EXPECT_EQ(jpeg.exitCode, 0) << jpeg.output.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(path("out/Kite-1280x800.BMP")));
-    const ToolRun bmp = runTool(program, {"--grey", "--dest", path("out"), testData("images/bmp/pal8.bmp")});
-    EXPECT_TRUE(bmp.output.contains("ERROR: Internal imaging error: cannot load the GraphicsMagick codecs"))
-        << bmp.output.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(path("out/pal8.BMP")));
+    for (const char *file : {"photos/Kite-1280x800.jpg", "images/bmp/pal8.bmp"}) {
+        SCOPED_TRACE(file);
+        const ToolRun run = runTool(program, {"--grey", "--dest", path("out"), testData(file)});
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(path("out/" + QFileInfo(file).completeBaseName() + ".BMP")));
+    }
+    const ToolRun pcx =
+        runTool(program, {"--grey", "--dest", path("out"), testData("images/pcx/im_input.pcx")});
+    EXPECT_TRUE(pcx.output.contains("ERROR: Internal imaging error: cannot load the GraphicsMagick codecs"))
+        << pcx.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("out/im_input.BMP")));
 }
 
 TEST_F(InstallTest, InstalledHelpFileIsFoundAndOpensAtATopic)
