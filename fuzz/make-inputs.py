@@ -4,8 +4,9 @@
 The bombs are small files declaring pictures of 4096 or 16384 pixels a side that the kit must
 refuse cheaply, or, where their data really is there (a PNG and a GIF at the highest ratios
 their compressions have), decode in the memory of the picture itself; the seeds are small valid files that lead the fuzzer into the direct JPEG
-decoder (progressive, arithmetic-coded, multi-scan, restart intervals) and the TIFF reader
-(strips and tiles, the usual compressions). JPEG files come from cjpeg (Debian's
+decoder (progressive, arithmetic-coded, multi-scan, restart intervals), the TIFF reader
+(strips and tiles, the usual compressions) and the direct BMP reader (its depths, both row
+orders, the OS/2 header and bit fields). JPEG files come from cjpeg (Debian's
 libjpeg-turbo-progs); cjpeg takes at most 100 scans a file, so the bombs of more are stitched
 from several files' scans. Run from the repository: python3 fuzz/make-inputs.py
 """
@@ -129,6 +130,24 @@ def packbits(data):
     return bytes(out)
 
 
+def bmp(width, height, bits, entries=0, header=40, fields=None):
+    """An uncompressed BMP whose rows run from the top when height is negative."""
+    table = b"".join(bytes([i * 37 & 255, i * 91 & 255, 255 - i * 13 & 255]) + (b"" if header == 12 else b"\0")
+                     for i in range(entries or (1 << bits if bits <= 8 else 0)))
+    if header == 12:
+        info = struct.pack("<IhhHH", 12, width, height, 1, bits)
+    else:
+        compression = 3 if fields else 0
+        info = struct.pack("<IiiHHIIiiII", header, width, height, 1, bits, compression, 0, 2835, 2835, entries, 0)
+        masks = struct.pack("<3I", *fields) if fields else b""
+        info += masks if header == 40 else (masks or bytes(12)).ljust(header - 40, b"\0")
+    stride = (width * bits + 31) // 32 * 4
+    rows = b"".join(bytes((x * 5 + y * 3) % (entries or 256) if bits <= 8 else x * 7 + y & 255
+                          for x in range(stride)) for y in range(abs(height)))
+    offset = 14 + len(info) + len(table)
+    return b"BM" + struct.pack("<IHHI", offset + len(rows), 0, 0, offset) + info + table + rows
+
+
 def png_at_the_limit(side):
     """A 1-bit grey PNG, all black, deflated at zlib's best: 1032 raw bytes a byte at most."""
     def chunk(kind, data):
@@ -224,6 +243,11 @@ def make_seeds():
         "tiff-tiles.tif": tiff(32, 32, [bytes([t * 60]) * 256 for t in range(4)], tiled=16),
         "tiff-rgb.tif": tiff(16, 8, [bytes(range(0, 256, 2)) * 3], samples=3, photometric=2),
         "tiff-bilevel.tif": tiff(40, 24, [bytes([0xAA, 0x55, 0xF0, 0x0F, 0xFF]) * 24], bits=1, photometric=0),
+        "bmp-8bit.bmp": bmp(13, 7, 8, entries=20),
+        "bmp-4bit-top-down.bmp": bmp(9, -5, 4),
+        "bmp-os2-1bit.bmp": bmp(17, 3, 1, header=12),
+        "bmp-24bit-v5.bmp": bmp(7, 4, 24, header=124),
+        "bmp-32bit-fields.bmp": bmp(6, -3, 32, fields=(0xFF0000, 0xFF00, 0xFF)),
     }
     for name, data in seeds.items():
         (SEEDS / name).write_bytes(data)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -298,6 +299,21 @@ constexpr std::size_t kPlanes = 26;
 constexpr std::size_t kBits = 28;
 constexpr std::size_t kCompression = 30;
 constexpr std::size_t kColoursUsed = 46;
+
+TEST(DirectDecoders, TakeTheBmpFuzzSeedsAsGraphicsMagickGivesThem)
+{
+    // They lead the fuzzer into this reader, so none may be declined.
+    const QDir folder(QStringLiteral(ORVELL_FUZZ_SEEDS));
+    const QStringList files = folder.entryList({"*.bmp"}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 5);
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const std::vector<std::uint8_t> bytes = orvell::test::fileBytesOf(folder.filePath(name));
+        const std::optional<Picture> ours = decodeBmp(bytes);
+        ASSERT_TRUE(ours) << "declined";
+        expectSamePicture(*ours, bytes);
+    }
+}
 
 TEST(DirectDecoders, LeaveOtherAndDamagedBmpsToGraphicsMagick)
 {
