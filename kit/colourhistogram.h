@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kit/largeblock.h"
 #include "kit/picture.h"
 
 #include <cstddef>
@@ -9,9 +8,11 @@
 
 namespace orvell::kit {
 
-/// The pixels of one histogram cell: how many, and the sums of their channels and squared channels.
+/// The pixels of one non-empty histogram cell: where it lies on the grid, how many, and the sums
+/// of their channels and squared channels.
 struct ColourCell {
-    std::uint64_t count = 0;
+    std::uint32_t index = 0; // ColourHistogram::cellIndex of the cell
+    std::uint32_t count = 0; // a picture holds at most kMaxPicturePixels = 2^28 pixels
     std::uint64_t sumR = 0;
     std::uint64_t sumG = 0;
     std::uint64_t sumB = 0;
@@ -20,14 +21,16 @@ struct ColourCell {
 
 /// The colours of a 24-bit picture counted on a grid of 2^bits levels a channel.
 ///
-/// Cells keep exact 8-bit channel sums, so means and variances of cells (and boxes of cells) are
-/// those of the pixels, not of the cell centres. Cell (r, g, b) is at cellIndex(r, g, b).
+/// Only the non-empty cells are kept, in ascending cellIndex order: a photo fills a few
+/// percent of a 6-bit grid, so the list is a small fraction of the grid's size and passes over
+/// it never meet an empty cell. Cells keep exact 8-bit channel sums, so means and variances of
+/// cells (and boxes of cells) are those of the pixels, not of the cell centres.
 struct ColourHistogram {
     int bitsPerChannel = 0;
-    std::vector<ColourCell, LargeBlockAllocator<ColourCell>> cells;
-    std::size_t occupiedCells = 0; // of a count above 0
+    std::vector<ColourCell> cells;
 
     int side() const { return 1 << bitsPerChannel; }
+    std::size_t occupiedCells() const { return cells.size(); }
     std::size_t cellIndex(int r, int g, int b) const
     {
         return (std::size_t(r) << (2 * bitsPerChannel)) | (std::size_t(g) << bitsPerChannel) | std::size_t(b);

@@ -111,16 +111,14 @@ Palette refinePalette(const ColourHistogram &histogram, Palette seed, int maxPas
     if (seed.size() > 256)
         throw KitError(KitErrorCode::InvalidPalette, "refining a palette of more than 256 entries");
 
-    std::vector<const ColourCell *> cells;
+    const std::vector<ColourCell> &cells = histogram.cells;
     std::vector<Rgb> means;
-    for (const ColourCell &cell : histogram.cells)
-        if (cell.count > 0) {
-            const auto n = std::int64_t(cell.count);
-            cells.push_back(&cell);
-            means.push_back(Rgb{roundedMean(std::int64_t(cell.sumR), n),
-                                roundedMean(std::int64_t(cell.sumG), n),
-                                roundedMean(std::int64_t(cell.sumB), n)});
-        }
+    means.reserve(cells.size());
+    for (const ColourCell &cell : cells) {
+        const auto n = std::int64_t(cell.count);
+        means.push_back(Rgb{roundedMean(std::int64_t(cell.sumR), n), roundedMean(std::int64_t(cell.sumG), n),
+                            roundedMean(std::int64_t(cell.sumB), n)});
+    }
     const std::vector<std::uint32_t> searched = cellsOfColours(means);
     const int parts = partsFor(cells.size(), kLeastCellsAPart, threads);
 
@@ -135,8 +133,8 @@ Palette refinePalette(const ColourHistogram &histogram, Palette seed, int maxPas
             Assignment &mine = assigned[std::size_t(part)];
             for (std::size_t i = begin; i < end; ++i) {
                 const std::uint8_t index = nearest.filledIndexOf(means[i]);
-                mine.clusters[index].add(*cells[i]);
-                mine.error += cellError(*cells[i], palette[index]);
+                mine.clusters[index].add(cells[i]);
+                mine.error += cellError(cells[i], palette[index]);
             }
         });
         for (std::size_t part = 1; part < assigned.size(); ++part)

@@ -40,7 +40,7 @@ Palette reducedPalette(const Picture &picture, int count, bool dither, int threa
         return std::move(*exact);
     const ColourHistogram histogram = buildColourHistogram(picture, kWuHistogramBits);
     if (std::optional<Palette> narrow =
-            cutOfNarrowGamut(picture, count, histogram.occupiedCells, kWuHistogramBits))
+            cutOfNarrowGamut(picture, count, histogram.occupiedCells(), kWuHistogramBits))
         return refinePaletteOnPixels(picture, std::move(*narrow), threads);
     Palette palette = refinePalette(histogram, wuPalette(histogram, count), kRefinePasses, threads);
     return refinePaletteOnPixels(picture, std::move(palette), threads);

@@ -66,14 +66,11 @@ public:
         , m_stride(m_side + 1)
         , m_table(std::size_t(m_stride) * m_stride * m_stride)
     {
-        for (int r = 0; r < m_side; ++r)
-            for (int g = 0; g < m_side; ++g)
-                for (int b = 0; b < m_side; ++b) {
-                    const ColourCell &cell = histogram.cells[histogram.cellIndex(r, g, b)];
-                    at(r + 1, g + 1, b + 1) =
-                        Moments{std::int64_t(cell.count), std::int64_t(cell.sumR), std::int64_t(cell.sumG),
-                                std::int64_t(cell.sumB), std::int64_t(cell.sumSquares)};
-                }
+        for (const ColourCell &cell : histogram.cells)
+            cellMoments(cell.index, histogram.bitsPerChannel) =
+                Moments{std::int64_t(cell.count), std::int64_t(cell.sumR), std::int64_t(cell.sumG),
+                        std::int64_t(cell.sumB), std::int64_t(cell.sumSquares)};
+        m_occupied = histogram.occupiedCells();
         accumulate();
     }
 
@@ -172,7 +169,7 @@ private:
     // Cells begin..end of the parts' tables, summed into the table; returns how many are not empty.
     std::size_t sumParts(const PartCount *counts, int parts, std::size_t begin, std::size_t end, int bits)
     {
-        const std::size_t cells = std::size_t(1) << (3 * bits), mask = (std::size_t(1) << bits) - 1;
+        const std::size_t cells = std::size_t(1) << (3 * bits);
         std::size_t occupied = 0;
         for (std::size_t c = begin; c < end; ++c) {
             Moments sum;
@@ -180,7 +177,7 @@ private:
                 const PartCount &cell = counts[std::size_t(part) * cells + c];
                 sum += Moments{cell.w, cell.r, cell.g, cell.b, std::int64_t(cell.m2)};
             }
-            at(int(c >> (2 * bits)) + 1, int(c >> bits & mask) + 1, int(c & mask) + 1) = sum;
+            cellMoments(c, bits) = sum;
             occupied += sum.w > 0 ? 1 : 0;
         }
         return occupied;
@@ -201,6 +198,13 @@ private:
                 }
             }
         }
+    }
+
+    // The own moments of a grid cell, before accumulate(): the table is padded by one below.
+    Moments &cellMoments(std::size_t cell, int bits)
+    {
+        const std::size_t mask = (std::size_t(1) << bits) - 1;
+        return at(int(cell >> (2 * bits)) + 1, int(cell >> bits & mask) + 1, int(cell & mask) + 1);
     }
 
     Moments &at(int r, int g, int b) { return m_table[(std::size_t(r) * m_stride + g) * m_stride + b]; }

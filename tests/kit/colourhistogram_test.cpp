@@ -31,21 +31,19 @@ TEST(ColourHistogram, CellsHoldExactCountsAndSums)
             }
 
         const ColourHistogram histogram = buildColourHistogram(picture, bits);
-        ASSERT_EQ(histogram.cells.size(), std::size_t(1) << (3 * bits));
-        std::size_t occupied = 0;
-        for (std::size_t i = 0; i < histogram.cells.size(); ++i) {
-            const ColourCell &cell = histogram.cells[i];
-            if (cell.count == 0)
-                continue;
-            ++occupied;
-            const ColourCell &want = expected[i];
-            EXPECT_EQ(cell.count, want.count) << i;
-            EXPECT_EQ(cell.sumR, want.sumR) << i;
-            EXPECT_EQ(cell.sumG, want.sumG) << i;
-            EXPECT_EQ(cell.sumB, want.sumB) << i;
-            EXPECT_EQ(cell.sumSquares, want.sumSquares) << i;
+        ASSERT_EQ(histogram.occupiedCells(), expected.size());
+        auto want = expected.begin();
+        for (const ColourCell &cell : histogram.cells) {
+            // Both lists run in ascending cell order, so each cell meets its own expectation.
+            SCOPED_TRACE(cell.index);
+            EXPECT_EQ(cell.index, want->first);
+            EXPECT_EQ(cell.count, want->second.count);
+            EXPECT_EQ(cell.sumR, want->second.sumR);
+            EXPECT_EQ(cell.sumG, want->second.sumG);
+            EXPECT_EQ(cell.sumB, want->second.sumB);
+            EXPECT_EQ(cell.sumSquares, want->second.sumSquares);
+            ++want;
         }
-        EXPECT_EQ(occupied, expected.size());
     }
 }
 
@@ -53,7 +51,9 @@ TEST(ColourHistogram, CellOfMatchesCellIndex)
 {
     const ColourHistogram histogram = buildColourHistogram(makeTrueColour(1, 1, {200, 13, 77}), 6);
     EXPECT_EQ(histogram.cellOf({200, 13, 77}), histogram.cellIndex(50, 3, 19));
-    EXPECT_EQ(histogram.cells[histogram.cellIndex(50, 3, 19)].count, 1u);
+    ASSERT_EQ(histogram.occupiedCells(), 1u);
+    EXPECT_EQ(histogram.cells[0].index, histogram.cellIndex(50, 3, 19));
+    EXPECT_EQ(histogram.cells[0].count, 1u);
 }
 
 TEST(ColourHistogram, RejectsPalettisedPicturesAndOtherGrids)
