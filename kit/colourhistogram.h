@@ -19,7 +19,7 @@ struct ColourCell {
     std::uint64_t sumSquares = 0; // r² + g² + b² summed, for the variance of a cell or box
 };
 
-/// The colours of a 24-bit picture counted on a grid of 2^bits levels a channel.
+/// The colours of a 24-bit picture counted on a grid of 2^bits levels a channel, as WuGrid counts them.
 ///
 /// Only the non-empty cells are kept, in ascending cellIndex order: a photo fills a few
 /// percent of a 6-bit grid, so the list is a small fraction of the grid's size and passes over
@@ -41,8 +41,5 @@ struct ColourHistogram {
         return cellIndex(c.r >> shift, c.g >> shift, c.b >> shift);
     }
 };
-
-/// The histogram of a 24-bit picture on a 5- or 6-bit-a-channel grid, built in one pass.
-[[nodiscard]] ColourHistogram buildColourHistogram(const Picture &rgb24, int bitsPerChannel);
 
 } // namespace orvell::kit

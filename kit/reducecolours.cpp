@@ -1,7 +1,6 @@
 #include "reducecolours.h"
 
 #include "kit/colourcut.h"
-#include "kit/colourhistogram.h"
 #include "kit/distinctcolours.h"
 #include "kit/dither.h"
 #include "kit/kiterror.h"
@@ -38,11 +37,11 @@ Palette reducedPalette(const Picture &picture, int count, bool dither, int threa
         return wuPalette(picture, count, kDitheredPaletteBits, threads);
     if (std::optional<Palette> exact = distinctColours(picture, std::size_t(count)))
         return std::move(*exact);
-    const ColourHistogram histogram = buildColourHistogram(picture, kWuHistogramBits);
+    const WuGrid grid(picture, kWuHistogramBits, threads);
     if (std::optional<Palette> narrow =
-            cutOfNarrowGamut(picture, count, histogram.occupiedCells(), kWuHistogramBits))
+            cutOfNarrowGamut(picture, count, grid.histogram().occupiedCells(), kWuHistogramBits))
         return refinePaletteOnPixels(picture, std::move(*narrow), threads);
-    Palette palette = refinePalette(histogram, wuPalette(histogram, count), kRefinePasses, threads);
+    Palette palette = refinePalette(grid.histogram(), grid.palette(count), kRefinePasses, threads);
     return refinePaletteOnPixels(picture, std::move(palette), threads);
 }
 

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -59,24 +58,15 @@ struct Box {
     int volume() const { return (hi[0] - lo[0]) * (hi[1] - lo[1]) * (hi[2] - lo[2]); }
 };
 
+} // namespace
+
 class CumulativeMoments {
 public:
-    explicit CumulativeMoments(const ColourHistogram &histogram)
-        : m_side(histogram.side())
-        , m_stride(m_side + 1)
-        , m_table(std::size_t(m_stride) * m_stride * m_stride)
-    {
-        for (const ColourCell &cell : histogram.cells)
-            cellMoments(cell.index, histogram.bitsPerChannel) =
-                Moments{std::int64_t(cell.count), std::int64_t(cell.sumR), std::int64_t(cell.sumG),
-                        std::int64_t(cell.sumB), std::int64_t(cell.sumSquares)};
-        m_occupied = histogram.occupiedCells();
-        accumulate();
-    }
-
-    // Counts the pixels straight into the table, on a grid of 2^bits levels a channel: no
-    // histogram is built, which saves its memory and a pass over it. Parts of the picture are
-    // counted on up to `threads` threads, each into a small table of its own, and then summed.
+    // Counts the pixels straight into the table, on a grid of 2^bits levels a channel, and lists
+    // the grid's non-empty cells before the table is accumulated: one count serves both Wu's cut
+    // and the refinement after it, and no separate grid of cells is built. When the picture is
+    // large enough to share, its parts are counted on up to `threads` threads, each into a small
+    // table of its own, and then summed.
     CumulativeMoments(const Picture &rgb24, int bits, int threads)
         : m_side(1 << bits)
         , m_stride(m_side + 1)
@@ -84,27 +74,18 @@ public:
     {
         const std::size_t cells = std::size_t(1) << (3 * bits);
         const std::size_t pixels = rgb24.pixelCount();
-        // No more parts than pixels, so each part runs and clears its own table.
         const int parts = countingParts(pixels, cells, threads);
-        LargeBlock<PartCount> counts(std::size_t(parts) * cells);
-        forEachSlice(pixels, parts, [&](std::size_t begin, std::size_t end, int part) {
-            PartCount *mine = counts.data() + std::size_t(part) * cells;
-            std::fill_n(mine, cells, PartCount{});
-            countPixels(rgb24.pixels.data() + begin * 3, end - begin, bits, mine);
-        });
-        constexpr std::size_t kLeastCellsAPart = 4096;
-        std::atomic<std::size_t> occupied{0};
-        forEachSlice(cells, partsFor(cells, kLeastCellsAPart, threads),
-                     [&](std::size_t begin, std::size_t end, int) {
-                         occupied += sumParts(counts.data(), parts, begin, end, bits);
-                     });
-        m_occupied = occupied;
+        if (parts == 1)
+            countPixels(rgb24.pixels.data(), pixels, stepsOf(bits, std::uint32_t(m_stride), 1),
+                        m_table.data());
+        else
+            countInParts(rgb24, bits, parts, threads);
+        m_histogram = nonEmptyCells(bits);
         accumulate();
     }
 
+    const ColourHistogram &histogram() const { return m_histogram; }
     int side() const { return m_side; }
-    // The cells the picture's pixels fall in, when counted from a picture.
-    std::size_t occupiedCells() const { return m_occupied; }
 
     Moments volume(const Box &x) const
     {
@@ -144,20 +125,46 @@ private:
     // Past this the tables of the parts cost more to clear and sum than the parts save.
     static constexpr std::size_t kMostPartTablesBytes = std::size_t(8) << 20;
 
+    // One part, which counts straight into the table, unless the picture is large enough to
+    // share and the parts' tables small enough to pay; then as many parts as keep each one's
+    // sums within 32 bits.
     static int countingParts(std::size_t pixels, std::size_t cells, int threads)
     {
         const auto affordable =
             int(std::max<std::size_t>(1, kMostPartTablesBytes / (cells * sizeof(PartCount))));
+        const int shared = std::min(partsFor(pixels, kLeastPixelsAPart, threads), affordable);
+        if (shared == 1)
+            return 1;
         const auto needed = int((pixels + kMostPixelsAPart - 1) / kMostPixelsAPart);
-        return std::max(std::min(partsFor(pixels, kLeastPixelsAPart, threads), affordable), needed);
+        return std::max(shared, needed);
     }
 
-    static void countPixels(const std::uint8_t *p, std::size_t count, int bits, PartCount *cells)
+    // Where each channel value moves a pixel in a table of cells: a pixel's cell is the sum of
+    // its three channels' steps, found without shifts by a count of bits known only at run time.
+    struct Steps {
+        std::array<std::uint32_t, 256> r, g, b;
+    };
+
+    // The steps on a grid of 2^bits levels a channel stored `stride` cells a row and offset by
+    // `padding` cells on each axis.
+    static Steps stepsOf(int bits, std::uint32_t stride, std::uint32_t padding)
     {
-        const int shift = 8 - bits;
+        Steps steps{};
+        for (std::uint32_t v = 0; v < 256; ++v) {
+            const std::uint32_t level = (v >> (8 - bits)) + padding;
+            steps.r[v] = level * stride * stride;
+            steps.g[v] = level * stride;
+            steps.b[v] = level;
+        }
+        return steps;
+    }
+
+    template <typename Cell>
+    static void countPixels(const std::uint8_t *p, std::size_t count, const Steps &steps, Cell *cells)
+    {
         for (const std::uint8_t *end = p + count * 3; p != end; p += 3) {
             const std::uint32_t r = p[0], g = p[1], b = p[2];
-            PartCount &cell = cells[(r >> shift) << (2 * bits) | (g >> shift) << bits | (b >> shift)];
+            Cell &cell = cells[steps.r[r] + steps.g[g] + steps.b[b]];
             ++cell.w;
             cell.r += r;
             cell.g += g;
@@ -166,11 +173,28 @@ private:
         }
     }
 
-    // Cells begin..end of the parts' tables, summed into the table; returns how many are not empty.
-    std::size_t sumParts(const PartCount *counts, int parts, std::size_t begin, std::size_t end, int bits)
+    void countInParts(const Picture &rgb24, int bits, int parts, int threads)
     {
         const std::size_t cells = std::size_t(1) << (3 * bits);
-        std::size_t occupied = 0;
+        LargeBlock<PartCount> counts(std::size_t(parts) * cells);
+        const Steps steps = stepsOf(bits, std::uint32_t(m_side), 0);
+        // No more parts than pixels, so each part runs and clears its own table.
+        forEachSlice(rgb24.pixelCount(), parts, [&](std::size_t begin, std::size_t end, int part) {
+            PartCount *mine = counts.data() + std::size_t(part) * cells;
+            std::fill_n(mine, cells, PartCount{});
+            countPixels(rgb24.pixels.data() + begin * 3, end - begin, steps, mine);
+        });
+        constexpr std::size_t kLeastCellsAPart = 4096;
+        forEachSlice(cells, partsFor(cells, kLeastCellsAPart, threads),
+                     [&](std::size_t begin, std::size_t end, int) {
+                         sumParts(counts.data(), parts, begin, end, bits);
+                     });
+    }
+
+    // Cells begin..end of the parts' tables, summed into the table.
+    void sumParts(const PartCount *counts, int parts, std::size_t begin, std::size_t end, int bits)
+    {
+        const std::size_t cells = std::size_t(1) << (3 * bits);
         for (std::size_t c = begin; c < end; ++c) {
             Moments sum;
             for (int part = 0; part < parts; ++part) {
@@ -178,9 +202,23 @@ private:
                 sum += Moments{cell.w, cell.r, cell.g, cell.b, std::int64_t(cell.m2)};
             }
             cellMoments(c, bits) = sum;
-            occupied += sum.w > 0 ? 1 : 0;
         }
-        return occupied;
+    }
+
+    // The cells of a count above 0, in grid order, read before accumulate() sums them up.
+    ColourHistogram nonEmptyCells(int bits)
+    {
+        ColourHistogram histogram;
+        histogram.bitsPerChannel = bits;
+        const std::size_t cells = std::size_t(1) << (3 * bits);
+        for (std::size_t c = 0; c < cells; ++c) {
+            const Moments &m = cellMoments(c, bits);
+            if (m.w > 0)
+                histogram.cells.push_back(ColourCell{std::uint32_t(c), std::uint32_t(m.w), std::uint64_t(m.r),
+                                                     std::uint64_t(m.g), std::uint64_t(m.b),
+                                                     std::uint64_t(m.m2)});
+        }
+        return histogram;
     }
 
     // Turns each cell's own moments into those of the box from the origin up to the cell, in
@@ -215,9 +253,11 @@ private:
 
     int m_side;
     int m_stride;
-    std::size_t m_occupied = 0;
     std::vector<Moments, LargeBlockAllocator<Moments>> m_table;
+    ColourHistogram m_histogram;
 };
+
+namespace {
 
 double squaredSumOverWeight(const Moments &m)
 {
@@ -271,6 +311,13 @@ void requireColourCount(int colours)
                        std::to_string(colours) + " palette entries asked for, 1 to 256 allowed");
 }
 
+void requireGridBits(int bitsPerChannel)
+{
+    if (bitsPerChannel != 5 && bitsPerChannel != 6)
+        throw KitError(KitErrorCode::InternalError,
+                       "Wu's grid of " + std::to_string(bitsPerChannel) + " bits a channel");
+}
+
 // Wu's cut: the box of the largest error cut where it lowers the error most, until there are
 // `colours` boxes or none can be cut; each box's mean is an entry.
 Palette cutIntoBoxes(const CumulativeMoments &moments, int colours)
@@ -317,25 +364,40 @@ Palette cutIntoBoxes(const CumulativeMoments &moments, int colours)
 
 } // namespace
 
-Palette wuPalette(const ColourHistogram &histogram, int colours)
+WuGrid::WuGrid(const Picture &rgb24, int bitsPerChannel, int threads)
+{
+    if (rgb24.bitsPerPixel != 24)
+        throw KitError(KitErrorCode::InvalidDepth, "counting colours on a grid needs a 24-bit picture");
+    if (rgb24.pixels.size() != rgb24.pixelCount() * 3)
+        throw KitError(KitErrorCode::InvalidPicture, "pixel data does not match the picture size");
+    requireGridBits(bitsPerChannel);
+    m_moments = std::make_unique<CumulativeMoments>(rgb24, bitsPerChannel, threads);
+}
+
+WuGrid::~WuGrid() = default;
+
+const ColourHistogram &WuGrid::histogram() const
+{
+    return m_moments->histogram();
+}
+
+Palette WuGrid::palette(int colours) const
 {
     requireColourCount(colours);
-    return cutIntoBoxes(CumulativeMoments(histogram), colours);
+    return cutIntoBoxes(*m_moments, colours);
 }
 
 Palette wuPalette(const Picture &rgb24, int colours, int bitsPerChannel, int threads)
 {
     requireColourCount(colours);
-    if (bitsPerChannel != 5 && bitsPerChannel != 6)
-        throw KitError(KitErrorCode::InternalError,
-                       "Wu's grid of " + std::to_string(bitsPerChannel) + " bits a channel");
+    requireGridBits(bitsPerChannel);
     if (std::optional<Palette> exact = distinctColours(rgb24, std::size_t(colours)))
         return std::move(*exact);
-    const CumulativeMoments moments(rgb24, bitsPerChannel, threads);
+    const WuGrid grid(rgb24, bitsPerChannel, threads);
     if (std::optional<Palette> narrow =
-            cutOfNarrowGamut(rgb24, colours, moments.occupiedCells(), bitsPerChannel))
+            cutOfNarrowGamut(rgb24, colours, grid.histogram().occupiedCells(), bitsPerChannel))
         return std::move(*narrow);
-    return cutIntoBoxes(moments, colours);
+    return grid.palette(colours);
 }
 
 } // namespace orvell::kit
