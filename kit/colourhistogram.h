@@ -40,6 +40,15 @@ struct ColourHistogram {
         const int shift = 8 - bitsPerChannel;
         return cellIndex(c.r >> shift, c.g >> shift, c.b >> shift);
     }
+    // The lowest colour of cell `index`, on each channel.
+    Rgb cornerOf(std::size_t index) const
+    {
+        const int shift = 8 - bitsPerChannel;
+        const std::size_t mask = std::size_t(side() - 1);
+        return Rgb{std::uint8_t((index >> (2 * bitsPerChannel)) << shift),
+                   std::uint8_t((index >> bitsPerChannel & mask) << shift),
+                   std::uint8_t((index & mask) << shift)};
+    }
 };
 
 } // namespace orvell::kit

@@ -80,17 +80,10 @@ Palette movedToMeans(Palette palette, const std::vector<Cluster> &clusters)
     return palette;
 }
 
-// The distinct cells of the nearest-colour grid the colours fall in.
-std::vector<std::uint32_t> cellsOfColours(const std::vector<Rgb> &colours)
+void requireTrueColour(const Picture &rgb24)
 {
-    std::vector<bool> seen(NearestColour::kGridCells, false);
-    for (const Rgb c : colours)
-        seen[NearestColour::cellOf(c)] = true;
-    std::vector<std::uint32_t> cells;
-    for (std::uint32_t i = 0; i < NearestColour::kGridCells; ++i)
-        if (seen[i])
-            cells.push_back(i);
-    return cells;
+    if (rgb24.bitsPerPixel != 24 || rgb24.pixels.size() != rgb24.pixelCount() * 3)
+        throw KitError(KitErrorCode::InvalidPicture, "refining a palette needs a 24-bit picture");
 }
 
 // The squared error of a cell's pixels all shown as colour c: Σ|p|² − 2 c·Σp + n|c|², exact in integers.
@@ -119,7 +112,8 @@ Palette refinePalette(const ColourHistogram &histogram, Palette seed, int maxPas
         means.push_back(Rgb{roundedMean(std::int64_t(cell.sumR), n), roundedMean(std::int64_t(cell.sumG), n),
                             roundedMean(std::int64_t(cell.sumB), n)});
     }
-    const std::vector<std::uint32_t> searched = cellsOfColours(means);
+    // A cell's mean lies in the cell, so these are the cells the means fall in.
+    const std::vector<std::uint32_t> searched = nearestColourCells(histogram);
     const int parts = partsFor(cells.size(), kLeastCellsAPart, threads);
 
     Palette palette = std::move(seed);
@@ -152,8 +146,18 @@ Palette refinePalette(const ColourHistogram &histogram, Palette seed, int maxPas
 
 Palette refinePaletteOnPixels(const Picture &rgb24, Palette palette, int threads)
 {
-    if (rgb24.bitsPerPixel != 24 || rgb24.pixels.size() != rgb24.pixelCount() * 3)
-        throw KitError(KitErrorCode::InvalidPicture, "refining a palette needs a 24-bit picture");
+    requireTrueColour(rgb24);
+    // Only a picture worth a prefill has its cells looked up before its pixels.
+    std::vector<std::uint32_t> occupied;
+    if (NearestColour::worthPrefilling(rgb24.pixelCount()))
+        occupied = occupiedCells(rgb24, threads);
+    return refinePaletteOnPixels(rgb24, std::move(palette), occupied, threads);
+}
+
+Palette refinePaletteOnPixels(const Picture &rgb24, Palette palette, std::span<const std::uint32_t> occupied,
+                              int threads)
+{
+    requireTrueColour(rgb24);
     if (palette.empty() || rgb24.pixelCount() == 0)
         return palette;
     if (palette.size() > 256)
@@ -164,7 +168,7 @@ Palette refinePaletteOnPixels(const Picture &rgb24, Palette palette, int threads
     // A small picture fills the few cells it reaches as it goes, on one thread.
     const bool prefilled = NearestColour::worthPrefilling(rgb24.pixelCount());
     if (prefilled)
-        nearest.prefill(occupiedCells(rgb24, threads), threads);
+        nearest.prefill(occupied, threads);
     const int parts = prefilled ? partsFor(rows, kLeastRowsAPart, threads) : 1;
     std::vector<Assignment> assigned(static_cast<std::size_t>(parts), Assignment(palette.size()));
     forEachSlice(rows, parts, [&](std::size_t begin, std::size_t end, int part) {
@@ -180,6 +184,18 @@ Palette refinePaletteOnPixels(const Picture &rgb24, Palette palette, int threads
     for (std::size_t part = 1; part < assigned.size(); ++part)
         assigned[0].merge(assigned[part]);
     return movedToMeans(std::move(palette), assigned[0].clusters);
+}
+
+std::vector<std::uint32_t> nearestColourCells(const ColourHistogram &histogram)
+{
+    std::vector<bool> seen(NearestColour::kGridCells, false);
+    for (const ColourCell &cell : histogram.cells)
+        seen[NearestColour::cellOf(histogram.cornerOf(cell.index))] = true;
+    std::vector<std::uint32_t> cells;
+    for (std::uint32_t i = 0; i < NearestColour::kGridCells; ++i)
+        if (seen[i])
+            cells.push_back(i);
+    return cells;
 }
 
 } // namespace orvell::kit

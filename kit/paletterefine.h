@@ -4,6 +4,10 @@
 #include "kit/parallel.h"
 #include "kit/picture.h"
 
+#include <cstdint>
+#include <span>
+#include <vector>
+
 namespace orvell::kit {
 
 /// The palette moved by weighted k-means (Lloyd) passes over the histogram cells, same size and order.
@@ -23,5 +27,15 @@ namespace orvell::kit {
 /// is the same for any number.
 [[nodiscard]] Palette refinePaletteOnPixels(const Picture &rgb24, Palette palette,
                                             int threads = defaultThreadCount());
+
+/// refinePaletteOnPixels for a caller that knows the cells of NearestColour's grid the picture's
+/// pixels fall in (as occupiedCells gives them), which then need not be found from the pixels.
+[[nodiscard]] Palette refinePaletteOnPixels(const Picture &rgb24, Palette palette,
+                                            std::span<const std::uint32_t> occupied, int threads);
+
+/// The cells of NearestColour's grid the histogram's non-empty cells lie in, ascending: for a grid
+/// of at least 5 bits a channel, each of its cells lies in one of them, so these are the cells
+/// occupiedCells finds for the pictures the histogram counts, without reading a pixel.
+[[nodiscard]] std::vector<std::uint32_t> nearestColourCells(const ColourHistogram &histogram);
 
 } // namespace orvell::kit

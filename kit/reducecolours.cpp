@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace orvell::kit {
 
@@ -31,18 +32,32 @@ constexpr int kRefinePasses = 3;
 // palette (0.1 dB worse at 16), in a fifth of the time.
 constexpr int kDitheredPaletteBits = 5;
 
-Palette reducedPalette(const Picture &picture, int count, bool dither, int threads)
+// The palette of a plain mapping before its pass over the pixels, and the cells of the
+// nearest-colour grid the pixels fall in, both from one count of the picture's colours: that
+// pass and the mapping then need not read the pixels to find the cells.
+struct CountedPalette {
+    Palette palette;
+    std::vector<std::uint32_t> occupied;
+};
+
+CountedPalette countedPalette(const Picture &picture, int count, int threads)
 {
-    if (dither)
-        return wuPalette(picture, count, kDitheredPaletteBits, threads);
-    if (std::optional<Palette> exact = distinctColours(picture, std::size_t(count)))
-        return std::move(*exact);
     const WuGrid grid(picture, kWuHistogramBits, threads);
+    const ColourHistogram &histogram = grid.histogram();
+    std::vector<std::uint32_t> occupied = nearestColourCells(histogram);
     if (std::optional<Palette> narrow =
-            cutOfNarrowGamut(picture, count, grid.histogram().occupiedCells(), kWuHistogramBits))
-        return refinePaletteOnPixels(picture, std::move(*narrow), threads);
-    Palette palette = refinePalette(grid.histogram(), grid.palette(count), kRefinePasses, threads);
-    return refinePaletteOnPixels(picture, std::move(palette), threads);
+            cutOfNarrowGamut(picture, count, histogram.occupiedCells(), kWuHistogramBits))
+        return {std::move(*narrow), std::move(occupied)};
+    return {refinePalette(histogram, grid.palette(count), kRefinePasses, threads), std::move(occupied)};
+}
+
+Picture plainlyReduced(const Picture &picture, int count, int threads)
+{
+    if (std::optional<Palette> exact = distinctColours(picture, std::size_t(count)))
+        return mapToPalette(picture, *exact, threads);
+    const CountedPalette counted = countedPalette(picture, count, threads);
+    const Palette palette = refinePaletteOnPixels(picture, counted.palette, counted.occupied, threads);
+    return mapToPalette(picture, palette, counted.occupied, threads);
 }
 
 } // namespace
@@ -58,8 +73,10 @@ Picture reduceColours(const Picture &picture, std::int32_t count, bool dither, i
                        std::to_string(count) + " colours asked for: 2 to 32768, or 16777216 and more");
     if (count > kMostPaletteColours)
         return dither ? ditherToFifteenBit(picture) : mapToFifteenBit(picture);
-    const Palette palette = reducedPalette(picture, int(count), dither, threads);
-    return dither ? ditherToPalette(picture, palette, threads) : mapToPalette(picture, palette, threads);
+    if (dither)
+        return ditherToPalette(picture, wuPalette(picture, int(count), kDitheredPaletteBits, threads),
+                               threads);
+    return plainlyReduced(picture, int(count), threads);
 }
 
 } // namespace orvell::kit

@@ -4,6 +4,7 @@
 #include "kit/nearestcolour.h"
 
 #include <string>
+#include <vector>
 
 namespace orvell::kit {
 
@@ -44,6 +45,17 @@ constexpr std::size_t kLeastRowsAPart = 32;
 Picture mapToPalette(const Picture &rgb24, const Palette &palette, int threads)
 {
     requireTrueColour(rgb24, "mapping colours");
+    // Only a picture worth a prefill has its cells looked up before its pixels.
+    std::vector<std::uint32_t> occupied;
+    if (NearestColour::worthPrefilling(rgb24.pixelCount()))
+        occupied = occupiedCells(rgb24, threads);
+    return mapToPalette(rgb24, palette, occupied, threads);
+}
+
+Picture mapToPalette(const Picture &rgb24, const Palette &palette, std::span<const std::uint32_t> occupied,
+                     int threads)
+{
+    requireTrueColour(rgb24, "mapping colours");
     Picture out = paletteTarget(rgb24, palette);
     if (rgb24.pixelCount() == 0)
         return out;
@@ -55,7 +67,7 @@ Picture mapToPalette(const Picture &rgb24, const Palette &palette, int threads)
         return out;
     }
     // With the cells of all the pixels filled first, the threads only read the cache.
-    nearest.prefill(occupiedCells(rgb24, threads), threads);
+    nearest.prefill(occupied, threads);
     const auto rows = std::size_t(rgb24.height);
     forEachSlice(rows, partsFor(rows, kLeastRowsAPart, threads),
                  [&](std::size_t begin, std::size_t end, int) { mapRows(rgb24, out, nearest, begin, end); });

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace orvell::kit {
 
@@ -22,6 +23,11 @@ void requireTrueColour(const Picture &picture, const char *work);
 /// Rows are shared among up to `threads` threads; the result is the same for any number.
 [[nodiscard]] Picture mapToPalette(const Picture &rgb24, const Palette &palette,
                                    int threads = defaultThreadCount());
+
+/// mapToPalette for a caller that knows the cells of NearestColour's grid the picture's pixels
+/// fall in (as occupiedCells gives them), which then need not be found from the pixels.
+[[nodiscard]] Picture mapToPalette(const Picture &rgb24, const Palette &palette,
+                                   std::span<const std::uint32_t> occupied, int threads);
 
 namespace detail {
 
