@@ -181,15 +181,21 @@ void diffuseShared(const Picture &in, Picture &out, int limit, int threads, cons
 PaletteSearch::PaletteSearch() = default;
 PaletteSearch::~PaletteSearch() = default;
 
-const NearestColour &PaletteSearch::filledFor(const Palette &palette, std::span<const std::uint32_t> cells,
-                                              int threads)
+NearestColour &PaletteSearch::searchFor(const Palette &palette)
 {
     if (!m_search || m_palette != palette) {
         m_search = std::make_unique<NearestColour>(palette);
         m_palette = palette;
     }
-    m_search->prefill(cells, threads);
     return *m_search;
+}
+
+const NearestColour &PaletteSearch::filledFor(const Palette &palette, std::span<const std::uint32_t> cells,
+                                              int threads)
+{
+    NearestColour &search = searchFor(palette);
+    search.prefill(cells, threads);
+    return search;
 }
 
 namespace {
@@ -220,9 +226,10 @@ Picture ditherToPalette(const Picture &rgb24, const Palette &palette, PaletteSea
     const auto store = [&](const std::uint32_t *entries, std::uint8_t *indices) {
         std::transform(entries, entries + rgb24.width, indices, NearestColour::indexIn);
     };
-    // A small picture fills the few cells it reaches as it goes, on one thread.
-    if (!NearestColour::worthPrefilling(rgb24.pixelCount())) {
-        NearestColour nearest(palette);
+    // One thread fills the cells as it asks for them: a photo's dithering asks for a fifth to
+    // three quarters of the cells its errors could reach. So does a small picture, which asks for few.
+    if (threads <= 1 || !NearestColour::worthPrefilling(rgb24.pixelCount())) {
+        NearestColour &nearest = search.searchFor(palette);
         diffuse(
             rgb24, out, limit, [&](Rgb wanted) { return nearest.entryOf(wanted); }, store);
         return out;

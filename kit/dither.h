@@ -22,7 +22,10 @@ public:
     PaletteSearch(const PaletteSearch &) = delete;
     PaletteSearch &operator=(const PaletteSearch &) = delete;
 
-    /// The search for the palette with these cells filled; a new one when the palette changed.
+    /// The search for the palette, a new one when the palette changed, for one thread to fill as it asks.
+    NearestColour &searchFor(const Palette &palette);
+
+    /// searchFor with these cells filled, for many threads to share.
     const NearestColour &filledFor(const Palette &palette, std::span<const std::uint32_t> cells, int threads);
 
 private:
@@ -37,7 +40,8 @@ private:
 /// so a colour far outside the palette cannot smear while a sparse palette still shows mid-tones.
 /// Rows are diffused left to right in bands of 64, each band from 4 rows above it (those rows not
 /// kept, nothing reaching the first of them), so the bands run on up to `threads` threads at once;
-/// the colour search is filled first, and the result is the same for any number of threads.
+/// for several threads the colour search is filled first, and the result is the same for any
+/// number of threads.
 [[nodiscard]] Picture ditherToPalette(const Picture &rgb24, const Palette &palette,
                                       int threads = defaultThreadCount());
 

@@ -232,9 +232,16 @@ TEST(Dither, AKeptSearchFilledByOtherPicturesGivesTheResultOfAFreshOne)
     const Palette palette = test::spreadPalette(236);
     const Picture first = test::photoLike(240, 200, 5);
     const Picture second = test::photoLike(260, 190, 11);
-    PaletteSearch kept;
-    (void)ditherToPalette(first, palette, kept);
-    EXPECT_EQ(ditherToPalette(second, palette, kept).pixels, ditherToPalette(second, palette, 1).pixels);
+    const Picture fresh = ditherToPalette(second, palette, 1);
+    // One thread fills the search as it asks; several fill what they may reach first.
+    const int many = std::max(2, defaultThreadCount());
+    const int threadPairs[][2] = {{many, many}, {1, many}, {many, 1}, {1, 1}};
+    for (const auto &[firstThreads, secondThreads] : threadPairs) {
+        SCOPED_TRACE(testing::Message() << firstThreads << " then " << secondThreads << " threads");
+        PaletteSearch kept;
+        (void)ditherToPalette(first, palette, kept, firstThreads);
+        EXPECT_EQ(ditherToPalette(second, palette, kept, secondThreads).pixels, fresh.pixels);
+    }
 }
 
 TEST(Dither, EachPaletteGivesItsOwnResultWhenPalettesAlternate)
