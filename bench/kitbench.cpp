@@ -151,38 +151,39 @@ void BM_GraphicsMagickLoadJpeg(benchmark::State &state)
     setCounters(state, photoPicture(state));
 }
 
-// The count of a photo's colours on Wu's grid: the histogram of its cells and the moments of the cut.
 void BM_Histogram(benchmark::State &state)
 {
     const Picture &picture = photoPicture(state);
     for (auto _ : state)
-        benchmark::DoNotOptimize(WuGrid(picture, kWuHistogramBits));
+        benchmark::DoNotOptimize(buildColourHistogram(picture, kWuHistogramBits));
     setCounters(state, picture);
 }
 
-// The photo counted on Wu's grid, once a size.
-const WuGrid &photoGrid(benchmark::State &state)
+// The photo's histogram, built once a size.
+const ColourHistogram &photoHistogram(benchmark::State &state)
 {
-    static std::map<std::int64_t, WuGrid> grids;
-    auto found = grids.find(state.range(0));
-    if (found == grids.end())
-        found = grids.try_emplace(state.range(0), photoPicture(state), kWuHistogramBits).first;
+    static std::map<std::int64_t, ColourHistogram> histograms;
+    auto found = histograms.find(state.range(0));
+    if (found == histograms.end())
+        found =
+            histograms.emplace(state.range(0), buildColourHistogram(photoPicture(state), kWuHistogramBits))
+                .first;
     return found->second;
 }
 
 void BM_WuPalette(benchmark::State &state)
 {
-    const WuGrid &grid = photoGrid(state);
+    const ColourHistogram &histogram = photoHistogram(state);
     for (auto _ : state)
-        benchmark::DoNotOptimize(grid.palette(kColours));
+        benchmark::DoNotOptimize(wuPalette(histogram, kColours));
     setCounters(state, photoPicture(state));
 }
 
 // range(1) 0: the passes over the histogram from Wu's palette; 1: the pass over the pixels after them.
 void BM_RefinePalette(benchmark::State &state)
 {
-    const ColourHistogram &histogram = photoGrid(state).histogram();
-    const Palette seed = photoGrid(state).palette(kColours);
+    const ColourHistogram &histogram = photoHistogram(state);
+    const Palette seed = wuPalette(histogram, kColours);
     const Palette refined = refinePalette(histogram, seed);
     for (auto _ : state)
         benchmark::DoNotOptimize(state.range(1) ? refinePaletteOnPixels(photoPicture(state), refined)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/parallel.h"
 #include "kit/picture.h"
 
 #include <cstddef>
@@ -10,16 +11,18 @@ namespace orvell::kit {
 
 /// The pixels of one non-empty histogram cell: where it lies on the grid, how many, and the sums
 /// of their channels and squared channels.
+///
+/// Plain data, so that a list of room for cells costs nothing until cells are put there.
 struct ColourCell {
-    std::uint32_t index = 0; // ColourHistogram::cellIndex of the cell
-    std::uint32_t count = 0; // a picture holds at most kMaxPicturePixels = 2^28 pixels
-    std::uint64_t sumR = 0;
-    std::uint64_t sumG = 0;
-    std::uint64_t sumB = 0;
-    std::uint64_t sumSquares = 0; // r² + g² + b² summed, for the variance of a cell or box
+    std::uint32_t index; // ColourHistogram::cellIndex of the cell
+    std::uint32_t count; // a picture holds at most kMaxPicturePixels = 2^28 pixels
+    std::uint64_t sumR;
+    std::uint64_t sumG;
+    std::uint64_t sumB;
+    std::uint64_t sumSquares; // r² + g² + b² summed, for the variance of a cell or box
 };
 
-/// The colours of a 24-bit picture counted on a grid of 2^bits levels a channel, as WuGrid counts them.
+/// The colours of a 24-bit picture counted on a grid of 2^bits levels a channel.
 ///
 /// Only the non-empty cells are kept, in ascending cellIndex order: a photo fills a few
 /// percent of a 6-bit grid, so the list is a small fraction of the grid's size and passes over
@@ -50,5 +53,10 @@ struct ColourHistogram {
                    std::uint8_t((index & mask) << shift)};
     }
 };
+
+/// The histogram of a 24-bit picture on a 5- or 6-bit-a-channel grid. A large picture's parts
+/// are counted on up to `threads` threads; the histogram does not depend on them.
+[[nodiscard]] ColourHistogram buildColourHistogram(const Picture &rgb24, int bitsPerChannel,
+                                                   int threads = defaultThreadCount());
 
 } // namespace orvell::kit

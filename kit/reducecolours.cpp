@@ -42,13 +42,13 @@ struct CountedPalette {
 
 CountedPalette countedPalette(const Picture &picture, int count, int threads)
 {
-    const WuGrid grid(picture, kWuHistogramBits, threads);
-    const ColourHistogram &histogram = grid.histogram();
+    const ColourHistogram histogram = buildColourHistogram(picture, kWuHistogramBits, threads);
     std::vector<std::uint32_t> occupied = nearestColourCells(histogram);
     if (std::optional<Palette> narrow =
             cutOfNarrowGamut(picture, count, histogram.occupiedCells(), kWuHistogramBits))
         return {std::move(*narrow), std::move(occupied)};
-    return {refinePalette(histogram, grid.palette(count), kRefinePasses, threads), std::move(occupied)};
+    return {refinePalette(histogram, wuPalette(histogram, count), kRefinePasses, threads),
+            std::move(occupied)};
 }
 
 Picture plainlyReduced(const Picture &picture, int count, int threads)

@@ -4,8 +4,6 @@
 #include "kit/parallel.h"
 #include "kit/picture.h"
 
-#include <memory>
-
 namespace orvell::kit {
 
 /// The histogram grid of wuPalette(picture, …), in bits a channel: finer than 5 bits for 256 entries, still
@@ -21,25 +19,9 @@ inline constexpr int kWuHistogramBits = 6;
 [[nodiscard]] Palette wuPalette(const Picture &rgb24, int colours, int bitsPerChannel = kWuHistogramBits,
                                 int threads = defaultThreadCount());
 
-class CumulativeMoments;
-
-/// A 24-bit picture's colours counted once on a grid of 2^bitsPerChannel (5 or 6) levels a
-/// channel, for both Wu's cut and a refinement over the grid's cells; the count is shared among
-/// up to `threads` threads and does not depend on them.
-class WuGrid {
-public:
-    WuGrid(const Picture &rgb24, int bitsPerChannel, int threads = defaultThreadCount());
-    ~WuGrid();
-
-    /// The grid's non-empty cells.
-    [[nodiscard]] const ColourHistogram &histogram() const;
-
-    /// Wu's cut of the grid into at most colours (1..256) boxes, each entry being its box's mean
-    /// colour; fewer entries come back when fewer cells are non-empty than asked.
-    [[nodiscard]] Palette palette(int colours) const;
-
-private:
-    std::unique_ptr<CumulativeMoments> m_moments;
-};
+/// Wu's cut of a histogram into at most colours (1..256) boxes, each entry being its box's mean colour.
+///
+/// Fewer entries come back when the histogram has fewer non-empty cells than asked.
+[[nodiscard]] Palette wuPalette(const ColourHistogram &histogram, int colours);
 
 } // namespace orvell::kit

@@ -27,9 +27,8 @@ TEST(PaletteRefine, RaisesThePsnrOfWusPalette)
     for (const int colours : {16, 64, 236}) {
         SCOPED_TRACE(colours);
         const Picture picture = test::photoLike(160, 100, std::uint32_t(colours));
-        const WuGrid grid(picture, 6);
-        const ColourHistogram &histogram = grid.histogram();
-        const Palette seed = grid.palette(colours);
+        const ColourHistogram histogram = buildColourHistogram(picture, 6);
+        const Palette seed = wuPalette(histogram, colours);
         const Palette refined = refinePalette(histogram, seed);
         ASSERT_EQ(refined.size(), seed.size());
         const double before = test::psnr(picture, shownWith(picture, seed));
@@ -43,8 +42,8 @@ TEST(PaletteRefine, PassOverThePixelsLowersTheErrorOfTheHistogramPasses)
     for (const int colours : {16, 236}) {
         SCOPED_TRACE(colours);
         const Picture picture = test::photoLike(200, 180, std::uint32_t(colours));
-        const WuGrid grid(picture, 6);
-        const Palette refined = refinePalette(grid.histogram(), grid.palette(colours));
+        const ColourHistogram histogram = buildColourHistogram(picture, 6);
+        const Palette refined = refinePalette(histogram, wuPalette(histogram, colours));
         const Palette onPixels = refinePaletteOnPixels(picture, refined);
         ASSERT_EQ(onPixels.size(), refined.size());
         EXPECT_LT(test::squaredError(picture, shownWith(picture, onPixels)),
@@ -64,9 +63,8 @@ TEST(PaletteRefine, SameResultWhateverTheThreadCount)
 {
     // Large enough (48 000 pixels) for both kinds of pass to share their work.
     const Picture picture = test::photoLike(240, 200, 5);
-    const WuGrid grid(picture, 6);
-    const ColourHistogram &histogram = grid.histogram();
-    const Palette seed = grid.palette(236);
+    const ColourHistogram histogram = buildColourHistogram(picture, 6);
+    const Palette seed = wuPalette(histogram, 236);
     const Palette one = refinePalette(histogram, seed, 3, 1);
     const Palette oneOnPixels = refinePaletteOnPixels(picture, one, 1);
     for (const int threads : {2, 3, 8}) {
@@ -86,7 +84,7 @@ TEST(PaletteRefine, PoorSeedMovesToClusterMeans)
             picture.row(y)[x * 3 + 1] = 190;
             picture.row(y)[x * 3 + 2] = 180;
         }
-    const Palette refined = refinePalette(WuGrid(picture, 5).histogram(), {{0, 0, 0}, {255, 255, 255}});
+    const Palette refined = refinePalette(buildColourHistogram(picture, 5), {{0, 0, 0}, {255, 255, 255}});
     EXPECT_EQ(refined, (Palette{{30, 40, 50}, {200, 190, 180}}));
 }
 
@@ -96,9 +94,8 @@ TEST(PaletteRefine, EntryNoPixelChoosesStaysWhereItIs)
     Picture picture = makeTrueColour(64, 4, {});
     for (std::size_t i = 0; i < picture.pixels.size(); ++i)
         picture.pixels[i] = std::uint8_t(100 + (i / 3) % 64);
-    const WuGrid grid(picture, 6);
-    const ColourHistogram &histogram = grid.histogram();
-    Palette seed = grid.palette(4);
+    const ColourHistogram histogram = buildColourHistogram(picture, 6);
+    Palette seed = wuPalette(histogram, 4);
     seed.insert(seed.begin() + 1, Rgb{255, 0, 0});
     seed.push_back(Rgb{0, 255, 0});
     const Palette refined = refinePalette(histogram, seed);

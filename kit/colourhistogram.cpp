@@ -1,0 +1,106 @@
+#include "colourhistogram.h"
+
+#include "kit/kiterror.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace orvell::kit {
+
+namespace {
+
+// One part of the picture counted: its cells in the order first met, and for each cell of the
+// grid its place among them, 0 while it is empty, else its position plus one. The places of a
+// 6-bit grid take 1 MiB, which stays in a core's cache, where a grid of the cells themselves
+// would take ten; the cells get room for as many as the part could meet, which the system maps
+// only as cells are put there.
+struct PartCount {
+    std::vector<std::uint32_t> places;
+    std::unique_ptr<ColourCell[]> cells;
+};
+
+PartCount countPart(const std::uint8_t *p, std::size_t pixels, const ColourHistogram &grid)
+{
+    const std::size_t gridCells = std::size_t(1) << (3 * grid.bitsPerChannel);
+    PartCount part{std::vector<std::uint32_t>(gridCells, 0),
+                   std::make_unique_for_overwrite<ColourCell[]>(std::min(pixels, gridCells))};
+    std::uint32_t *places = part.places.data();
+    ColourCell *cells = part.cells.get();
+    std::uint32_t met = 0;
+    const int shift = 8 - grid.bitsPerChannel;
+    for (const std::uint8_t *end = p + pixels * 3; p != end; p += 3) {
+        const std::uint32_t r = p[0], g = p[1], b = p[2];
+        const auto index = std::uint32_t(grid.cellIndex(int(r >> shift), int(g >> shift), int(b >> shift)));
+        if (places[index] == 0) {
+            cells[met] = ColourCell{index, 0, 0, 0, 0, 0};
+            places[index] = ++met;
+        }
+        ColourCell &cell = cells[places[index] - 1];
+        ++cell.count;
+        cell.sumR += r;
+        cell.sumG += g;
+        cell.sumB += b;
+        cell.sumSquares += r * r + g * g + b * b;
+    }
+    return part;
+}
+
+// The parts' cells summed, in grid order.
+std::vector<ColourCell> mergedCells(const std::vector<PartCount> &parts, std::size_t gridCells)
+{
+    std::vector<ColourCell> merged;
+    for (std::uint32_t index = 0; index < gridCells; ++index) {
+        ColourCell sum{index, 0, 0, 0, 0, 0};
+        for (const PartCount &part : parts)
+            if (const std::uint32_t place = part.places[index]; place != 0) {
+                const ColourCell &cell = part.cells[place - 1];
+                sum.count += cell.count;
+                sum.sumR += cell.sumR;
+                sum.sumG += cell.sumG;
+                sum.sumB += cell.sumB;
+                sum.sumSquares += cell.sumSquares;
+            }
+        if (sum.count > 0)
+            merged.push_back(sum);
+    }
+    return merged;
+}
+
+// A part's places cost more to clear and merge than sharing saves below this many pixels.
+constexpr std::size_t kLeastPixelsAPart = std::size_t(1) << 20;
+// Past this the parts' places no longer stay in the cache beside the pixels.
+constexpr std::size_t kMostPlacesBytes = std::size_t(8) << 20;
+
+int countingParts(std::size_t pixels, std::size_t gridCells, int threads)
+{
+    const auto affordable =
+        int(std::max<std::size_t>(1, kMostPlacesBytes / (gridCells * sizeof(std::uint32_t))));
+    return std::min(partsFor(pixels, kLeastPixelsAPart, threads), affordable);
+}
+
+} // namespace
+
+ColourHistogram buildColourHistogram(const Picture &rgb24, int bitsPerChannel, int threads)
+{
+    if (rgb24.bitsPerPixel != 24)
+        throw KitError(KitErrorCode::InvalidDepth, "a colour histogram needs a 24-bit picture");
+    if (rgb24.pixels.size() != rgb24.pixelCount() * 3)
+        throw KitError(KitErrorCode::InvalidPicture, "pixel data does not match the picture size");
+    if (bitsPerChannel != 5 && bitsPerChannel != 6)
+        throw KitError(KitErrorCode::InternalError,
+                       "histogram grid of " + std::to_string(bitsPerChannel) + " bits a channel");
+
+    ColourHistogram histogram;
+    histogram.bitsPerChannel = bitsPerChannel;
+    const std::size_t gridCells = std::size_t(1) << (3 * bitsPerChannel);
+    const std::size_t pixels = rgb24.pixelCount();
+    std::vector<PartCount> parts(static_cast<std::size_t>(countingParts(pixels, gridCells, threads)));
+    forEachSlice(pixels, int(parts.size()), [&](std::size_t begin, std::size_t end, int part) {
+        parts[std::size_t(part)] = countPart(rgb24.pixels.data() + begin * 3, end - begin, histogram);
+    });
+    histogram.cells = mergedCells(parts, gridCells);
+    return histogram;
+}
+
+} // namespace orvell::kit
