@@ -15,8 +15,11 @@ NearestColour::NearestColour(const Palette &palette)
 {
     for (int level = 0; level < kLevels; ++level)
         m_levels[std::size_t(level)].cells.resize(std::size_t(1) << (3 * bitsOf(level)));
-    m_heads.resize(kGridCells);
-    m_firstSubcell.resize(kGridCells);
+    Leaf unfilled;
+    unfilled.entries[0] = kSplitMark;
+    m_slots.assign(kGridCells, unfilled);
+    m_leaves.resize(1);
+    m_rests.resize(1);
     if (palette.empty() || palette.size() > 256)
         throw KitError(KitErrorCode::InvalidPalette,
                        "a palette of " + std::to_string(palette.size()) + " entries, 1 to 256 allowed");
@@ -157,47 +160,60 @@ std::vector<CellType> collectInParts(std::size_t count, std::size_t cellsEach, i
 
 } // namespace
 
-const NearestColour::Cell &NearestColour::fillCell(Rgb colour, int level)
+// Fills the colour's cell of a grid coarser than the finest, its parents first, where not yet filled.
+void NearestColour::fillCoarser(Rgb colour, int level)
 {
-    if (level > 0 && m_levels[std::size_t(level - 1)].cells[indexAt(colour, bitsOf(level - 1))].count == 0)
-        fillCell(colour, level - 1);
     Level &grid = m_levels[std::size_t(level)];
     const std::uint32_t index = indexAt(colour, bitsOf(level));
-    const Cell cell = collectAt(level, colour, grid.candidates);
-    if (level < kLevels - 1) {
-        grid.cells[index] = cell;
-        return grid.cells[index];
-    }
-    storeFinestCell(index, cell);
-    if (cell.count > kHeadSize) {
+    if (grid.cells[index].count != 0)
+        return;
+    if (level > 0)
+        fillCoarser(colour, level - 1);
+    grid.cells[index] = collectAt(level, colour, grid.candidates);
+}
+
+const NearestColour::Leaf &NearestColour::fillCell(Rgb colour)
+{
+    constexpr int finest = kLevels - 1;
+    fillCoarser(colour, finest - 1);
+    const std::uint32_t index = cellOf(colour);
+    Level &grid = m_levels[finest];
+    grid.cells[index] = collectAt(finest, colour, grid.candidates);
+    if (grid.cells[index].count <= kLeafSize) {
+        storeWholeCell(index);
+    } else {
         std::array<Cell, kSubcells> subcells;
         collectSubcells(index, m_subcellCandidates, subcells.data());
         storeSubcells(index, subcells.data());
     }
-    return grid.cells[index];
+    return m_slots[index];
 }
 
-std::uint64_t NearestColour::nearestBeyondHead(const Candidate *candidates, std::uint32_t count, Rgb colour,
-                                               std::uint64_t best)
+std::uint32_t NearestColour::nearestInRest(std::uint32_t leaf, Rgb colour, Scored best) const
 {
-    for (std::uint32_t i = kHeadSize; i < count; ++i)
-        best = smaller(best, keyOf(packed(candidates[i]), colour));
-    return best;
+    // The rest has higher indices than the leaf, ascending, so the first nearest is the lowest.
+    const Cell &rest = m_rests[leaf];
+    for (std::uint32_t i = 0; i < rest.count; ++i)
+        best = nearer(best, scored(packed(m_subcellCandidates[rest.offset + i]), colour));
+    return best.entry;
 }
 
-NearestColour::Head NearestColour::headOf(const Candidate *candidates, std::uint32_t count)
+// Sorts the candidates by index and makes a leaf of the first of them.
+NearestColour::Leaf NearestColour::leafOf(Candidate *candidates, std::uint32_t count)
 {
-    Head head;
-    for (std::uint32_t i = 0; i < kHeadSize; ++i)
-        head[i] = packed(candidates[i < count ? i : 0]);
-    return head;
+    std::sort(candidates, candidates + count,
+              [](const Candidate &a, const Candidate &b) { return a.index < b.index; });
+    Leaf leaf;
+    for (std::uint32_t i = 0; i < kLeafSize; ++i)
+        leaf.entries[i] = packed(candidates[std::min(i, count - 1)]);
+    return leaf;
 }
 
-void NearestColour::storeFinestCell(std::uint32_t cellIndex, const Cell &cell)
+void NearestColour::storeWholeCell(std::uint32_t cellIndex)
 {
     Level &finest = m_levels[kLevels - 1];
-    finest.cells[cellIndex] = cell;
-    m_heads[cellIndex] = headOf(finest.candidates.data() + cell.offset, cell.count);
+    const Cell &cell = finest.cells[cellIndex];
+    m_slots[cellIndex] = leafOf(finest.candidates.data() + cell.offset, cell.count);
 }
 
 // A 6-bit cell lies inside its 5-bit cell, so only that cell's candidates can be nearest in it.
@@ -218,10 +234,16 @@ void NearestColour::collectSubcells(std::uint32_t cellIndex, std::vector<Candida
 
 void NearestColour::storeSubcells(std::uint32_t cellIndex, const Cell *subcells)
 {
-    m_firstSubcell[cellIndex] = std::uint32_t(m_subcells.size());
+    Leaf &slot = m_slots[cellIndex];
+    slot.entries = {kSplitMark, 0, 0, std::uint32_t(m_leaves.size())};
     for (std::uint32_t s = 0; s < kSubcells; ++s) {
-        m_subcells.push_back(subcells[s]);
-        m_subcellHeads.push_back(headOf(m_subcellCandidates.data() + subcells[s].offset, subcells[s].count));
+        const Cell &subcell = subcells[s];
+        m_leaves.push_back(leafOf(m_subcellCandidates.data() + subcell.offset, subcell.count));
+        m_rests.emplace_back();
+        if (subcell.count > kLeafSize) {
+            m_rests.back() = Cell{subcell.offset + kLeafSize, std::uint16_t(subcell.count - kLeafSize)};
+            slot.entries[kRestFlag] = kHasRest;
+        }
     }
 }
 
@@ -233,12 +255,8 @@ void NearestColour::fillInParallel(std::span<const std::uint32_t> indices, int t
                              [&](std::size_t i, std::vector<Candidate> &pool, Cell *cell) {
                                  *cell = collectAt(level, cornerOf(indices[i], bitsOf(level)), pool);
                              });
-    for (std::size_t i = 0; i < indices.size(); ++i) {
-        if (level == kLevels - 1)
-            storeFinestCell(indices[i], cells[i]);
-        else
-            grid.cells[indices[i]] = cells[i];
-    }
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        grid.cells[indices[i]] = cells[i];
 }
 
 void NearestColour::splitInParallel(std::span<const std::uint32_t> indices, int threads)
@@ -335,9 +353,12 @@ void NearestColour::prefill(std::span<const std::uint32_t> cells, int threads)
     for (int level = 0; level < kLevels; ++level)
         fillInParallel(open[std::size_t(level)], threads, level);
     std::vector<std::uint32_t> dense;
-    for (const std::uint32_t index : open.back())
-        if (grid().cells[index].count > kHeadSize)
+    for (const std::uint32_t index : open.back()) {
+        if (grid().cells[index].count > kLeafSize)
             dense.push_back(index);
+        else
+            storeWholeCell(index);
+    }
     splitInParallel(dense, threads);
 }
 

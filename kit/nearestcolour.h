@@ -19,10 +19,11 @@ namespace orvell::kit {
 /// one bit less a channel, down to a 2-bit grid that takes them from the palette, so each step
 /// sifts a short list. Where a palette is dense, as a photo's is around the photo's own colours, a
 /// cell can hold more than four entries (eight on average there); such a cell is split into its
-/// eight cells of the 6-bit grid, which mostly hold three or four. The 5-bit grid (768 KiB with the heads of
-/// its cells) stays in the processor's cache and fills whole in a few milliseconds, where a whole 6-bit one
-/// left dithering to spend most of its time filling the cells its errors reach. indexOf fills lazily and so
-/// is not for several threads at once; after a prefill the threads share filledIndexOf.
+/// eight cells of the 6-bit grid, which mostly hold three or four. Each 5-bit cell has one slot of
+/// 16 bytes, either its entries or where its 6-bit cells' lie, so a query reads one slot, and a
+/// second for a split cell. The slots (512 KiB) and the 6-bit cells a picture asks for stay in the
+/// processor's cache, where a whole 6-bit grid would not. indexOf fills lazily and so is not for
+/// several threads at once; after a prefill the threads share filledIndexOf.
 class NearestColour {
 public:
     /// The cells of the cache's grid, 32 levels a channel, each kCellWidth levels of a channel wide.
@@ -32,22 +33,30 @@ public:
     explicit NearestColour(const Palette &palette);
 
     /// The index of the palette entry nearest the colour.
-    [[nodiscard]] std::uint8_t indexOf(Rgb colour) { return indexIn(entryOf(colour)); }
+    [[nodiscard, gnu::always_inline]] std::uint8_t indexOf(Rgb colour) { return indexIn(entryOf(colour)); }
 
     /// indexOf for a colour whose cell prefill has filled; many threads may ask at once.
-    [[nodiscard]] std::uint8_t filledIndexOf(Rgb colour) const { return indexIn(filledEntryOf(colour)); }
+    [[nodiscard, gnu::always_inline]] std::uint8_t filledIndexOf(Rgb colour) const
+    {
+        return indexIn(filledEntryOf(colour));
+    }
 
     /// entryOf for a colour whose cell prefill has filled; many threads may ask at once.
-    [[nodiscard]] std::uint32_t filledEntryOf(Rgb colour) const { return nearestIn(cellOf(colour), colour); }
+    [[nodiscard, gnu::always_inline]] std::uint32_t filledEntryOf(Rgb colour) const
+    {
+        return nearestIn(m_slots[cellOf(colour)], colour);
+    }
 
     /// The nearest entry as index << 24 | r << 16 | g << 8 | b, for a caller that wants its colour
     /// too without a look-up that waits on the search.
-    [[nodiscard]] std::uint32_t entryOf(Rgb colour)
+    [[nodiscard, gnu::always_inline]] std::uint32_t entryOf(Rgb colour)
     {
-        const std::uint32_t cell = cellOf(colour);
-        if (grid().cells[cell].count == 0) [[unlikely]]
-            fillCell(colour, kLevels - 1);
-        return nearestIn(cell, colour);
+        const Leaf &slot = m_slots[cellOf(colour)];
+        if (isHead(slot))
+            return nearestInLeaf(slot, colour).entry;
+        if (slot.entries[kFirstLeaf] == 0) [[unlikely]]
+            return nearestIn(fillCell(colour), colour);
+        return nearestInSplit(slot, colour);
     }
 
     [[nodiscard]] static std::uint8_t indexIn(std::uint32_t entry) { return std::uint8_t(entry >> 24); }
@@ -80,11 +89,22 @@ private:
         std::uint32_t offset = 0;
         std::uint16_t count = 0; // 0 until filled; a filled cell has at least one candidate
     };
-    // The first kHeadSize candidates of a cell of the finest grid, or of a 6-bit cell, as entries
-    // (see entryOf), the first repeated to fill: most such cells have no more, so a query reads
-    // one slot and compares them all without a branch.
-    static constexpr std::uint16_t kHeadSize = 4;
-    using Head = std::array<std::uint32_t, kHeadSize>;
+
+    // The first kLeafSize candidates by index of a cell of the finest grid, or of a 6-bit cell, as
+    // entries (see entryOf) in ascending order, the last repeated to fill: the first of equally
+    // near entries has the lowest index. Few 6-bit cells have more; theirs are the rest.
+    static constexpr std::uint32_t kLeafSize = 4;
+    struct alignas(16) Leaf {
+        std::array<std::uint32_t, kLeafSize> entries{};
+    };
+
+    // A 5-bit cell's slot is a leaf, or, as no leaf has its first entry above its last, a split
+    // cell's mark: kSplitMark first, then kHasRest or 0, then the first of its eight leaves (one
+    // for each 6-bit cell), 0 until the cell is filled.
+    static constexpr std::uint32_t kSplitMark = 0xFFFFFFFF;
+    static constexpr std::uint32_t kHasRest = 1;
+    static constexpr std::size_t kRestFlag = 1, kFirstLeaf = 3;
+    static bool isHead(const Leaf &slot) { return slot.entries[0] <= slot.entries[kFirstLeaf]; }
 
     static std::uint32_t packed(const Candidate &candidate)
     {
@@ -92,37 +112,44 @@ private:
                std::uint32_t(candidate.g) << 8 | candidate.b;
     }
 
-    // Distance over the entry in one key: the smallest key is the nearest entry, lowest index
-    // first among equals, and the minimum needs no branch.
-    static std::uint64_t keyOf(std::uint32_t entry, Rgb colour)
+    struct Scored {
+        std::uint32_t distance, entry;
+    };
+    static Scored scored(std::uint32_t entry, Rgb colour)
     {
         const int dr = int(entry >> 16 & 0xFF) - colour.r, dg = int(entry >> 8 & 0xFF) - colour.g,
                   db = int(entry & 0xFF) - colour.b;
-        return std::uint64_t(dr * dr + dg * dg + db * db) << 32 | entry;
+        return Scored{std::uint32_t(dr * dr + dg * dg + db * db), entry};
     }
-
-    // By value, so the compiler keeps the keys in registers and picks without a branch.
-    static std::uint64_t smaller(std::uint64_t a, std::uint64_t b) { return b < a ? b : a; }
-
-    static std::uint64_t nearestInHead(const Head &head, Rgb colour)
+    // `first` has the lower index; by value, so the compiler keeps both in registers and picks
+    // without a branch.
+    static Scored nearer(Scored first, Scored second)
     {
-        return smaller(smaller(keyOf(head[0], colour), keyOf(head[1], colour)),
-                       smaller(keyOf(head[2], colour), keyOf(head[3], colour)));
+        const bool isSecond = second.distance < first.distance;
+        return Scored{isSecond ? second.distance : first.distance, isSecond ? second.entry : first.entry};
+    }
+    [[gnu::always_inline]] static Scored nearestInLeaf(const Leaf &leaf, Rgb colour)
+    {
+        const auto &e = leaf.entries;
+        return nearer(nearer(scored(e[0], colour), scored(e[1], colour)),
+                      nearer(scored(e[2], colour), scored(e[3], colour)));
     }
 
-    std::uint32_t nearestIn(std::uint32_t cellIndex, Rgb colour) const
+    // Inlined always, as are the comparisons and the callers above: a call for each pixel made
+    // dithering take half as long again.
+    [[gnu::always_inline]] std::uint32_t nearestInSplit(const Leaf &slot, Rgb colour) const
     {
-        if (grid().cells[cellIndex].count <= kHeadSize)
-            return std::uint32_t(nearestInHead(m_heads[cellIndex], colour));
-        const std::uint32_t subcell = m_firstSubcell[cellIndex] + subcellOf(colour);
-        std::uint64_t best = nearestInHead(m_subcellHeads[subcell], colour);
-        const Cell &cell = m_subcells[subcell];
-        if (cell.count > kHeadSize) [[unlikely]]
-            best = nearestBeyondHead(m_subcellCandidates.data() + cell.offset, cell.count, colour, best);
-        return std::uint32_t(best);
+        const std::uint32_t leaf = slot.entries[kFirstLeaf] + subcellOf(colour);
+        const Scored best = nearestInLeaf(m_leaves[leaf], colour);
+        if (slot.entries[kRestFlag] == kHasRest) [[unlikely]]
+            return nearestInRest(leaf, colour, best);
+        return best.entry;
     }
-    static std::uint64_t nearestBeyondHead(const Candidate *candidates, std::uint32_t count, Rgb colour,
-                                           std::uint64_t best);
+    [[gnu::always_inline]] std::uint32_t nearestIn(const Leaf &slot, Rgb colour) const
+    {
+        return isHead(slot) ? nearestInLeaf(slot, colour).entry : nearestInSplit(slot, colour);
+    }
+    std::uint32_t nearestInRest(std::uint32_t leaf, Rgb colour, Scored best) const;
 
     // The cells of one grid, 2^(kCoarsestBits + level) levels a channel, and the pool their
     // candidates lie in.
@@ -149,27 +176,26 @@ private:
     }
     static constexpr std::uint32_t kSubcells = 8;
 
-    const Cell &fillCell(Rgb colour, int level);
+    const Leaf &fillCell(Rgb colour);
+    void fillCoarser(Rgb colour, int level);
     Cell collectAt(int level, Rgb colour, std::vector<Candidate> &pool) const;
     static Cell collect(const Candidate *from, std::uint32_t count, Rgb colour, int shift,
                         std::vector<Candidate> &pool);
     void fillInParallel(std::span<const std::uint32_t> indices, int threads, int level);
     void splitInParallel(std::span<const std::uint32_t> indices, int threads);
-    void storeFinestCell(std::uint32_t cellIndex, const Cell &cell);
+    void storeWholeCell(std::uint32_t cellIndex);
     void storeSubcells(std::uint32_t cellIndex, const Cell *subcells);
     void collectSubcells(std::uint32_t cellIndex, std::vector<Candidate> &pool, Cell *subcells) const;
-
-    static Head headOf(const Candidate *candidates, std::uint32_t count);
+    static Leaf leafOf(Candidate *candidates, std::uint32_t count);
 
     std::vector<Candidate> m_entries; // the palette without repeated entries
     std::array<Level, kLevels> m_levels;
-    std::vector<Head> m_heads; // of the finest grid
-    // The 6-bit cells of the finest grid's split cells, eight apiece, in the order they were
-    // split: cell c's are those from m_firstSubcell[c] on.
-    std::vector<Cell> m_subcells;
+    std::vector<Leaf> m_slots;  // of the finest grid
+    std::vector<Leaf> m_leaves; // of 6-bit cells, from 1 on
+    // For each leaf, where in m_subcellCandidates its rest lies (none for most).
+    std::vector<Cell> m_rests;
+    // The candidates of the 6-bit cells of the finest grid's split cells, each by index.
     std::vector<Candidate> m_subcellCandidates;
-    std::vector<Head> m_subcellHeads;
-    std::vector<std::uint32_t> m_firstSubcell;
 };
 
 /// The distinct cells of NearestColour's grid the pixels of a 24-bit picture fall in, ascending,

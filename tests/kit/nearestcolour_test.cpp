@@ -30,6 +30,9 @@ TEST(NearestColour, AgreesWithPlainScan)
     withRepeats.insert(withRepeats.begin(), withRepeats[17]);
     withRepeats.push_back(withRepeats[5]);
     withRepeats.push_back(withRepeats[5]);
+    // White as the last of 256 entries packs as all ones bits, alone in the cells at white.
+    Palette whiteLast = randomPalette(random, 255, 0, 200);
+    whiteLast.push_back(Rgb{255, 255, 255});
     // Entries on a lattice of spacing 16 leave many colours exactly halfway between entries.
     Palette lattice;
     for (int i = 0; i < 16; ++i)
@@ -46,6 +49,7 @@ TEST(NearestColour, AgreesWithPlainScan)
         {"with repeats", withRepeats},
         {"random 16", randomPalette(random, 16)},
         {"random 256", randomPalette(random, 256)},
+        {"white last of 256", whiteLast},
         {"tight cluster", randomPalette(random, 200, 120, 135)},
         {"lattice", lattice},
     };
