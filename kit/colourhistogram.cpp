@@ -67,8 +67,10 @@ std::vector<ColourCell> mergedCells(const std::vector<PartCount> &parts, std::si
     return merged;
 }
 
-// A part's places cost more to clear and merge than sharing saves below this many pixels.
-constexpr std::size_t kLeastPixelsAPart = std::size_t(1) << 20;
+// A part's places cost more to clear and merge than sharing saves unless it counts this many
+// pixels for each cell of the grid: a 1 MP photo is counted whole on the 6-bit grid, and in
+// seven parts on the 5-bit one.
+constexpr std::size_t kLeastPixelsACellAPart = 4;
 // Past this the parts' places no longer stay in the cache beside the pixels.
 constexpr std::size_t kMostPlacesBytes = std::size_t(8) << 20;
 
@@ -76,7 +78,7 @@ int countingParts(std::size_t pixels, std::size_t gridCells, int threads)
 {
     const auto affordable =
         int(std::max<std::size_t>(1, kMostPlacesBytes / (gridCells * sizeof(std::uint32_t))));
-    return std::min(partsFor(pixels, kLeastPixelsAPart, threads), affordable);
+    return std::min(partsFor(pixels, kLeastPixelsACellAPart * gridCells, threads), affordable);
 }
 
 } // namespace
