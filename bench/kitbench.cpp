@@ -179,6 +179,16 @@ void BM_WuPalette(benchmark::State &state)
     setCounters(state, photoPicture(state));
 }
 
+// Wu's palette from the picture itself, counting included, on the grid of range(1) bits a channel:
+// 5 for dithering, 6 for a plain mapping.
+void BM_WuPaletteOfPicture(benchmark::State &state)
+{
+    const Picture &picture = photoPicture(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(wuPalette(picture, kColours, int(state.range(1))));
+    setCounters(state, picture);
+}
+
 // range(1) 0: the passes over the histogram from Wu's palette; 1: the pass over the pixels after them.
 void BM_RefinePalette(benchmark::State &state)
 {
@@ -396,6 +406,11 @@ void withDither(benchmark::internal::Benchmark *b)
     photoSizesAnd(b, "dither", {0, 1});
 }
 
+void gridBits(benchmark::internal::Benchmark *b)
+{
+    photoSizesAnd(b, "bits", {5, 6});
+}
+
 void onPixels(benchmark::internal::Benchmark *b)
 {
     photoSizesAnd(b, "pixels", {0, 1});
@@ -427,6 +442,7 @@ BENCHMARK(BM_LoadJpeg)->Apply(photoSizes);
 BENCHMARK(BM_GraphicsMagickLoadJpeg)->Apply(photoSizes);
 BENCHMARK(BM_Histogram)->Apply(photoSizes);
 BENCHMARK(BM_WuPalette)->Apply(photoSizes);
+BENCHMARK(BM_WuPaletteOfPicture)->Apply(gridBits);
 BENCHMARK(BM_RefinePalette)->Apply(onPixels);
 BENCHMARK(BM_PaletteMapping)->Apply(withDither);
 BENCHMARK(BM_Reduce)->Apply(withDither);
