@@ -1,6 +1,7 @@
 #include "kit/paletterefine.h"
 
 #include "colourtestpictures.h"
+#include "kit/nearestcolour.h"
 #include "kit/wuquantiser.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,24 @@ TEST(PaletteRefine, SameResultWhateverTheThreadCount)
         SCOPED_TRACE(threads);
         EXPECT_EQ(refinePalette(histogram, seed, 3, threads), one);
         EXPECT_EQ(refinePaletteOnPixels(picture, one, threads), oneOnPixels);
+    }
+}
+
+TEST(PaletteRefine, CellsOfTheHistogramAreThoseThePixelsFill)
+{
+    // The nearest-colour cells of each pixel, found by plain scan.
+    const Picture picture = test::photoLike(300, 200, 3);
+    std::vector<bool> filled(NearestColour::kGridCells, false);
+    for (std::size_t i = 0; i < picture.pixels.size(); i += 3)
+        filled[NearestColour::cellOf({picture.pixels[i], picture.pixels[i + 1], picture.pixels[i + 2]})] =
+            true;
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t cell = 0; cell < NearestColour::kGridCells; ++cell)
+        if (filled[cell])
+            expected.push_back(cell);
+    for (const int bits : {5, 6}) {
+        SCOPED_TRACE(bits);
+        EXPECT_EQ(nearestColourCells(buildColourHistogram(picture, bits)), expected);
     }
 }
 
