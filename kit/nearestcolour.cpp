@@ -106,8 +106,29 @@ NearestColour::Cell NearestColour::collect(const Candidate *from, std::uint32_t 
     return cell;
 }
 
-// A cell lies inside its parent, so only the parent's candidates can be nearest in it.
+namespace {
+
+// Candidates by index, as a leaf takes them; sorted where they are collected, a prefill sorts
+// on all its threads.
+template <typename Candidate> void sortByIndex(Candidate *candidates, std::uint32_t count)
+{
+    std::sort(candidates, candidates + count,
+              [](const Candidate &a, const Candidate &b) { return a.index < b.index; });
+}
+
+} // namespace
+
+// A cell lies inside its parent, so only the parent's candidates can be nearest in it. A whole
+// cell of the finest grid comes back sorted by index.
 NearestColour::Cell NearestColour::collectAt(int level, Rgb colour, std::vector<Candidate> &pool) const
+{
+    const Cell cell = collectFrom(level, colour, pool);
+    if (level == kLevels - 1 && cell.count <= kLeafSize)
+        sortByIndex(pool.data() + cell.offset, cell.count);
+    return cell;
+}
+
+NearestColour::Cell NearestColour::collectFrom(int level, Rgb colour, std::vector<Candidate> &pool) const
 {
     const int shift = 8 - bitsOf(level);
     if (level == 0)
@@ -198,11 +219,9 @@ std::uint32_t NearestColour::nearestInRest(std::uint32_t leaf, Rgb colour, Score
     return best.entry;
 }
 
-// Sorts the candidates by index and makes a leaf of the first of them.
-NearestColour::Leaf NearestColour::leafOf(Candidate *candidates, std::uint32_t count)
+// A leaf of the first of the candidates, sorted by index.
+NearestColour::Leaf NearestColour::leafOf(const Candidate *candidates, std::uint32_t count)
 {
-    std::sort(candidates, candidates + count,
-              [](const Candidate &a, const Candidate &b) { return a.index < b.index; });
     Leaf leaf;
     for (std::uint32_t i = 0; i < kLeafSize; ++i)
         leaf.entries[i] = packed(candidates[std::min(i, count - 1)]);
@@ -229,6 +248,7 @@ void NearestColour::collectSubcells(std::uint32_t cellIndex, std::vector<Candida
                             std::uint8_t(corner.g | (s >> 1 & 1) << bit),
                             std::uint8_t(corner.b | (s & 1) << bit)};
         subcells[s] = collect(candidates, cell.count, subcorner, bit, pool);
+        sortByIndex(pool.data() + subcells[s].offset, subcells[s].count);
     }
 }
 

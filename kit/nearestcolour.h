@@ -179,6 +179,7 @@ private:
     const Leaf &fillCell(Rgb colour);
     void fillCoarser(Rgb colour, int level);
     Cell collectAt(int level, Rgb colour, std::vector<Candidate> &pool) const;
+    Cell collectFrom(int level, Rgb colour, std::vector<Candidate> &pool) const;
     static Cell collect(const Candidate *from, std::uint32_t count, Rgb colour, int shift,
                         std::vector<Candidate> &pool);
     void fillInParallel(std::span<const std::uint32_t> indices, int threads, int level);
@@ -186,7 +187,7 @@ private:
     void storeWholeCell(std::uint32_t cellIndex);
     void storeSubcells(std::uint32_t cellIndex, const Cell *subcells);
     void collectSubcells(std::uint32_t cellIndex, std::vector<Candidate> &pool, Cell *subcells) const;
-    static Leaf leafOf(Candidate *candidates, std::uint32_t count);
+    static Leaf leafOf(const Candidate *candidates, std::uint32_t count);
 
     std::vector<Candidate> m_entries; // the palette without repeated entries
     std::array<Level, kLevels> m_levels;
