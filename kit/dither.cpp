@@ -162,7 +162,7 @@ void diffuse(const Picture &in, Picture &out, int limit, const Quantise &quantis
         diffuseBand(in, out, band, limit, quantise, store);
 }
 
-// The bands shared among the caller's thread and as many of the pool's as there are idle processors.
+// The bands shared among the caller's thread and the pool's, as runParts sees fit.
 template <typename Quantise, typename Store>
 void diffuseShared(const Picture &in, Picture &out, int limit, int threads, const Quantise &quantise,
                    const Store &store)
