@@ -29,24 +29,8 @@ std::vector<std::pair<std::size_t, std::size_t>> slicesOf(std::size_t count, int
     return slices;
 }
 
-TEST(Parallel, DefaultThreadsAreTheCoresTheProcessMayRunOn)
-{
-    cpu_set_t allowed;
-    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
-    int first = 0;
-    while (!CPU_ISSET(first, &allowed))
-        ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
-    const int onOne = defaultThreadCount();
-    ASSERT_EQ(::sched_setaffinity(0, sizeof allowed, &allowed), 0);
-    EXPECT_EQ(onOne, 1);
-    EXPECT_EQ(defaultThreadCount(), CPU_COUNT(&allowed));
-}
-
-// Held to one core, the caller sees no processor idle, as on a machine busy with other work.
+// Holds the calling thread to the first core it may run on, for as long as it lives; so held, a
+// caller sees no processor idle, as on a machine busy with other work.
 class HeldToOneCore {
 public:
     HeldToOneCore()
@@ -67,6 +51,17 @@ public:
 private:
     cpu_set_t m_allowed{};
 };
+
+TEST(Parallel, DefaultThreadsAreTheCoresTheProcessMayRunOn)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    {
+        const HeldToOneCore held;
+        EXPECT_EQ(defaultThreadCount(), 1);
+    }
+    EXPECT_EQ(defaultThreadCount(), CPU_COUNT(&allowed));
+}
 
 TEST(Parallel, LongWorkIsSharedEvenWithNoProcessorIdle)
 {
