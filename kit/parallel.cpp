@@ -95,12 +95,12 @@ public:
     void run(Job &job, int idleHelpers)
     {
         std::unique_lock lock(m_mutex);
-        ask(job, idleHelpers);
+        ask(job, idleHelpers, lock);
         const auto start = std::chrono::steady_clock::now();
         if (runNextPart(job, lock)) {
             const auto left = job.parts - job.claimed;
             if ((std::chrono::steady_clock::now() - start) * left >= kWorthWakingForOnABusyMachine)
-                ask(job, left - 1);
+                ask(job, left - 1, lock);
             while (runNextPart(job, lock)) {
             }
         }
@@ -130,8 +130,9 @@ private:
         }
     }
 
-    // Lets helpers join the job until `wanted` have; called with the lock held.
-    void ask(Job &job, int wanted)
+    // Lets helpers join the job until `wanted` have. The lock is let go while they are woken, so
+    // that each can take it at once rather than wake only to wait for it.
+    void ask(Job &job, int wanted, std::unique_lock<std::mutex> &lock)
     {
         if (wanted <= job.helpersWanted || job.claimed == job.parts)
             return;
@@ -140,8 +141,10 @@ private:
         if (!job.queued)
             m_jobs.push_back(&job);
         job.queued = true;
+        lock.unlock();
         for (int i = 0; i < more; ++i)
             m_wake.notify_one();
+        lock.lock();
     }
 
     void unqueue(Job &job)
