@@ -143,15 +143,18 @@ void writeEncoded(AtomicFile &file, const Picture &picture, int formatCode, int 
     }
 }
 
-std::optional<Picture> decodeDirectly(SourceFormat format, std::span<const std::uint8_t> bytes)
+using DirectDecoder = std::optional<Picture> (*)(std::span<const std::uint8_t>);
+
+// The kit's own reader of the format, or none where only GraphicsMagick reads it.
+DirectDecoder directDecoder(SourceFormat format)
 {
     switch (format) {
-    case SourceFormat::Jpeg: return decodeJpeg(bytes);
-    case SourceFormat::Png: return decodePng(bytes);
-    case SourceFormat::Gif: return decodeGif(bytes);
-    case SourceFormat::Bmp: return decodeBmp(bytes);
-    case SourceFormat::Dib: return decodeDib(bytes);
-    default: return std::nullopt;
+    case SourceFormat::Jpeg: return &decodeJpeg;
+    case SourceFormat::Png: return &decodePng;
+    case SourceFormat::Gif: return &decodeGif;
+    case SourceFormat::Bmp: return &decodeBmp;
+    case SourceFormat::Dib: return &decodeDib;
+    default: return nullptr;
     }
 }
 
@@ -174,10 +177,9 @@ Picture decodePicture(const FilePath &path)
         // loading GraphicsMagick alone takes longer than the rest of the work. Whatever they
         // decline goes the general way.
         const std::optional<SourceFormat> format = sniffFormat(bytes);
-        if (format == SourceFormat::Jpeg || format == SourceFormat::Png || format == SourceFormat::Gif ||
-            format == SourceFormat::Bmp || format == SourceFormat::Dib) {
+        if (const DirectDecoder decode = format ? directDecoder(*format) : nullptr) {
             checkDeclaredSize(*format, bytes);
-            if (std::optional<Picture> picture = decodeDirectly(*format, bytes))
+            if (std::optional<Picture> picture = decode(bytes))
                 return std::move(*picture);
         }
         return decodeWithMagick(std::move(bytes));

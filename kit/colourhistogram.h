@@ -44,14 +44,7 @@ struct ColourHistogram {
         return cellIndex(c.r >> shift, c.g >> shift, c.b >> shift);
     }
     // The lowest colour of cell `index`, on each channel.
-    Rgb cornerOf(std::size_t index) const
-    {
-        const int shift = 8 - bitsPerChannel;
-        const std::size_t mask = std::size_t(side() - 1);
-        return Rgb{std::uint8_t((index >> (2 * bitsPerChannel)) << shift),
-                   std::uint8_t((index >> bitsPerChannel & mask) << shift),
-                   std::uint8_t((index & mask) << shift)};
-    }
+    Rgb cornerOf(std::size_t index) const { return cornerOfGridCell(index, bitsPerChannel); }
 };
 
 /// The histogram of a 24-bit picture on a 5- or 6-bit-a-channel grid. A large picture's parts

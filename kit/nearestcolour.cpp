@@ -140,15 +140,6 @@ NearestColour::Cell NearestColour::collectFrom(int level, Rgb colour, std::vecto
 
 namespace {
 
-// The lowest colour of a cell of a grid of 2^bits levels a channel.
-Rgb cornerOf(std::uint32_t index, int bits)
-{
-    const int shift = 8 - bits;
-    const std::uint32_t mask = (1u << bits) - 1;
-    return Rgb{std::uint8_t((index >> (2 * bits) & mask) << shift),
-               std::uint8_t((index >> bits & mask) << shift), std::uint8_t((index & mask) << shift)};
-}
-
 // Runs collect(i, pool, cells) for each of count items on up to `threads` threads, each part into
 // a pool of its own, then joins the pools in part order onto `into`: every item's cellsEach cells
 // come back in item order with their offsets in `into`, the same for any number of threads.
@@ -241,7 +232,7 @@ void NearestColour::collectSubcells(std::uint32_t cellIndex, std::vector<Candida
 {
     const Cell &cell = grid().cells[cellIndex];
     const Candidate *candidates = grid().candidates.data() + cell.offset;
-    const Rgb corner = cornerOf(cellIndex, kCellBits);
+    const Rgb corner = cornerOfGridCell(cellIndex, kCellBits);
     constexpr int bit = 7 - kCellBits;
     for (std::uint32_t s = 0; s < kSubcells; ++s) {
         const Rgb subcorner{std::uint8_t(corner.r | (s >> 2 & 1) << bit),
@@ -273,7 +264,7 @@ void NearestColour::fillInParallel(std::span<const std::uint32_t> indices, int t
     const std::vector<Cell> cells =
         collectInParts<Cell>(indices.size(), 1, threads, grid.candidates,
                              [&](std::size_t i, std::vector<Candidate> &pool, Cell *cell) {
-                                 *cell = collectAt(level, cornerOf(indices[i], bitsOf(level)), pool);
+                                 *cell = collectAt(level, cornerOfGridCell(indices[i], bitsOf(level)), pool);
                              });
     for (std::size_t i = 0; i < indices.size(); ++i)
         grid.cells[indices[i]] = cells[i];
@@ -363,7 +354,7 @@ void NearestColour::prefill(std::span<const std::uint32_t> cells, int threads)
         const Level &parents = m_levels[std::size_t(level)];
         std::vector<bool> wanted(parents.cells.size(), false);
         for (const std::uint32_t index : open[std::size_t(level + 1)]) {
-            const std::uint32_t parent = indexAt(cornerOf(index, bitsOf(level + 1)), bitsOf(level));
+            const std::uint32_t parent = indexAt(cornerOfGridCell(index, bitsOf(level + 1)), bitsOf(level));
             if (parents.cells[parent].count == 0 && !wanted[parent]) {
                 wanted[parent] = true;
                 open[std::size_t(level)].push_back(parent);

@@ -18,6 +18,16 @@ struct Rgb {
 
 using Palette = std::vector<Rgb>;
 
+/// The lowest colour of cell `index` of a colour grid of 2^bits levels a channel, whose cells are
+/// numbered red, then green, then blue.
+[[nodiscard]] inline Rgb cornerOfGridCell(std::size_t index, int bits)
+{
+    const int shift = 8 - bits;
+    const std::size_t mask = (std::size_t(1) << bits) - 1;
+    return Rgb{std::uint8_t((index >> (2 * bits) & mask) << shift),
+               std::uint8_t((index >> bits & mask) << shift), std::uint8_t((index & mask) << shift)};
+}
+
 /// The pixel bytes of a picture, a megabyte or more of them on large pages.
 using PixelBytes = std::vector<std::uint8_t, LargeBlockAllocator<std::uint8_t>>;
 
