@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/errorpolicy.h"
+#include "engine/picturesahead.h"
 #include "engine/picturesteps.h"
 #include "engine/processcolors.h"
 #include "engine/reportstatus.h"
@@ -11,6 +12,7 @@
 #include "engine/runfrontend.h"
 #include "engine/saveimage.h"
 #include "platform/datetime.h"
+#include "platform/filenames.h"
 #include "platform/paths.h"
 #include "settings/batchsettings.h"
 #include "settings/choices.h"
@@ -51,7 +53,8 @@ bool yieldThenCheckAbort(RunContext &run, AbortWindow &abortWindow)
 
 // One picture's steps from the blank line to emptying the buffer, under the run's error policy.
 // Any failure ends the picture: one that could not be loaded or processed is never stored.
-PictureEnd renderPicture(RunContext &run, const QString &path, AbortWindow &abortWindow)
+PictureEnd renderPicture(RunContext &run, PicturesAhead &ahead, std::size_t position,
+                         AbortWindow &abortWindow)
 {
     settings::BatchSettings &s = settings::batchSettings();
     const QString haltText = QStringLiteral("ERROR LOADING: ") + s.FileName;
@@ -62,7 +65,7 @@ PictureEnd renderPicture(RunContext &run, const QString &path, AbortWindow &abor
     const std::function<void()> loadSteps[] = {
         [&] { report(run, QStringLiteral("\r")); },
         [&] { report(run, QStringLiteral("Loading ") + s.FileName); },
-        [&] { loadPicture(run, path); },
+        [&] { loadPicture(run, ahead, position); },
         [&] { redrawIfShown(run); },
         [&] {
             notePictureSize(run);
@@ -75,7 +78,8 @@ PictureEnd renderPicture(RunContext &run, const QString &path, AbortWindow &abor
 
     if (yieldThenCheckAbort(run, abortWindow))
         return PictureEnd::Aborted;
-    if (s.RenderMode != settings::kRenderNone && !step([&] { ProcessColors(run); })) {
+    if (s.RenderMode != settings::kRenderNone &&
+        !step([&] { ProcessColors(run, ahead.takeRendered(position)); })) {
         emptyBuffer(run, run.picture);
         return PictureEnd::Done;
     }
@@ -86,11 +90,21 @@ PictureEnd renderPicture(RunContext &run, const QString &path, AbortWindow &abor
     return PictureEnd::Done;
 }
 
+std::vector<kit::FilePath> systemPaths(const QStringList &sources)
+{
+    std::vector<kit::FilePath> paths;
+    paths.reserve(std::size_t(sources.size()));
+    for (const QString &source : sources)
+        paths.emplace_back(platform::systemPath(source));
+    return paths;
+}
+
 void runPictures(RunContext &run, AbortWindow &abortWindow)
 {
     settings::BatchSettings &s = settings::batchSettings();
     const QStringList sources = s.SourceFiles;
     run.sources.startRun(sources);
+    PicturesAhead ahead(systemPaths(sources), recipeOfChoices(run));
     for (qsizetype i = 0; i < sources.size(); ++i) {
         abortWindow.repaint();
         if (abortChecked(run, abortWindow))
@@ -101,7 +115,7 @@ void runPictures(RunContext &run, AbortWindow &abortWindow)
         s.FileName = parts.name;
         s.SourcePath = parts.folder;
         run.sources.setTurn(i);
-        if (renderPicture(run, parts.folder + parts.name, abortWindow) == PictureEnd::Aborted)
+        if (renderPicture(run, ahead, std::size_t(i), abortWindow) == PictureEnd::Aborted)
             return;
     }
 }

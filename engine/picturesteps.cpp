@@ -1,5 +1,6 @@
 #include "picturesteps.h"
 
+#include "engine/picturesahead.h"
 #include "engine/reportstatus.h"
 #include "engine/runcontext.h"
 #include "engine/runfrontend.h"
@@ -20,6 +21,12 @@ void loadPicture(RunContext &run, const QString &path)
 {
     emptyBuffer(run, run.picture);
     run.picture.setImage(kit::imkLoad(platform::systemPath(path), 0, 0));
+}
+
+void loadPicture(RunContext &run, PicturesAhead &ahead, std::size_t position)
+{
+    emptyBuffer(run, run.picture);
+    run.picture.setImage(kit::addPicture(ahead.takeLoaded(position)));
 }
 
 void redrawIfShown(RunContext &run)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <QString>
 
 namespace orvell::kit {
@@ -8,6 +10,7 @@ class PictureBuffer;
 
 namespace orvell::engine {
 
+class PicturesAhead;
 struct RunContext;
 
 /// How a picture's steps ended: the run goes on with the next picture, or stops.
@@ -19,6 +22,8 @@ void emptyBuffer(RunContext &run, kit::PictureBuffer &buffer);
 /// Loads the picture file into PictureFrame. The buffer is emptied first, so a failed load never
 /// leaves an earlier picture to be processed, tiled or saved in the new one's name.
 void loadPicture(RunContext &run, const QString &path);
+/// loadPicture with the picture at this position of the run's list as loaded ahead of its turn.
+void loadPicture(RunContext &run, PicturesAhead &ahead, std::size_t position);
 
 /// Shows PictureFrame's picture when ShowImages is set.
 void redrawIfShown(RunContext &run);

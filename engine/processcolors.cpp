@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 #include "engine/picturesteps.h"
 #include "engine/reportstatus.h"
@@ -26,23 +28,58 @@ std::int32_t typedColourCount(const QString &text)
     return count >= 2 && count <= 256 ? std::int32_t(count) : 0;
 }
 
-void renderToGrey(RunContext &run)
+// The count the colour-count box stands for; nothing when its typed count is not one.
+std::optional<std::int32_t> countOfChoice(const ListChoice &colours)
+{
+    if (colours.position < settings::k32kPosition) {
+        if (const std::int32_t typed = typedColourCount(colours.text); typed != 0)
+            return typed;
+        return std::nullopt;
+    }
+    return colours.position == settings::k32kPosition ? k32kColours : kTrueColour;
+}
+
+// Only the choices the mode reads, so that a change of another leaves the work ahead good.
+ColourRecipe recipeFor(const RunContext &run, std::int32_t colours)
+{
+    const settings::BatchSettings &s = settings::batchSettings();
+    switch (s.RenderMode) {
+    case settings::kRenderToPalette: {
+        const kit::PictureHandle palette = run.scratch.paletteHandle();
+        return {s.RenderMode, 0, false, palette ? kit::pictureOf(palette).palette : kit::Palette{}};
+    }
+    case settings::kRenderToColourCount: return {s.RenderMode, colours, s.Dither != 0, {}};
+    default: return {s.RenderMode, 0, false, {}};
+    }
+}
+
+kit::PictureHandle madeAheadOrNow(RenderedAhead &ahead, const ColourRecipe &wanted,
+                                  const std::function<kit::PictureHandle()> &makeNow)
+{
+    if (std::optional<kit::Picture> made = ahead.take(wanted))
+        return kit::addPicture(std::move(*made));
+    return makeNow();
+}
+
+void renderToGrey(RunContext &run, RenderedAhead &ahead)
 {
     report(run, QStringLiteral("Rendering to Greyscale... "));
-    run.picture.setImage(kit::imkGrayScale(run.picture.image()));
+    run.picture.setImage(
+        madeAheadOrNow(ahead, recipeFor(run, 0), [&] { return kit::imkGrayScale(run.picture.image()); }));
     redrawIfShown(run);
 }
 
-void renderToPalette(RunContext &run)
+void renderToPalette(RunContext &run, RenderedAhead &ahead)
 {
     ConvertToTrueColor(run);
     report(run, QStringLiteral("Rendering to your Palette... "));
-    run.picture.setImage(
-        kit::imkForcePal(run.picture.image(), run.scratch.paletteHandle(), run.paletteSearch));
+    run.picture.setImage(madeAheadOrNow(ahead, recipeFor(run, 0), [&] {
+        return kit::imkForcePal(run.picture.image(), run.scratch.paletteHandle(), run.paletteSearch);
+    }));
     redrawIfShown(run);
 }
 
-void renderToColourCount(RunContext &run)
+void renderToColourCount(RunContext &run, RenderedAhead &ahead)
 {
     settings::BatchSettings &s = settings::batchSettings();
     ConvertToTrueColor(run);
@@ -50,21 +87,28 @@ void renderToColourCount(RunContext &run)
     if (s.ColorCount < kTrueColour) {
         report(run, QStringLiteral("Rendering to ") + QString::number(s.ColorCount) +
                         QStringLiteral(" colors..."));
-        run.picture.setImage(kit::imkReduceColors(run.picture.image(), s.ColorCount, 1, s.Dither, 1));
+        run.picture.setImage(madeAheadOrNow(ahead, recipeFor(run, s.ColorCount), [&] {
+            return kit::imkReduceColors(run.picture.image(), s.ColorCount, 1, s.Dither, 1);
+        }));
     }
     redrawIfShown(run);
 }
 
 } // namespace
 
-void ProcessColors(RunContext &run)
+void ProcessColors(RunContext &run, RenderedAhead ahead)
 {
     switch (settings::batchSettings().RenderMode) {
-    case settings::kRenderGrey: renderToGrey(run); break;
-    case settings::kRenderToPalette: renderToPalette(run); break;
-    case settings::kRenderToColourCount: renderToColourCount(run); break;
+    case settings::kRenderGrey: renderToGrey(run, ahead); break;
+    case settings::kRenderToPalette: renderToPalette(run, ahead); break;
+    case settings::kRenderToColourCount: renderToColourCount(run, ahead); break;
     default: break;
     }
+}
+
+ColourRecipe recipeOfChoices(RunContext &run)
+{
+    return recipeFor(run, countOfChoice(run.frontEnd.colourCount()).value_or(settings::kDefaultColourCount));
 }
 
 void ConvertToTrueColor(RunContext &run)
@@ -79,21 +123,14 @@ void ConvertToTrueColor(RunContext &run)
 void CheckColorCount(RunContext &run)
 {
     settings::BatchSettings &s = settings::batchSettings();
-    const ListChoice colours = run.frontEnd.colourCount();
-    const int position = colours.position;
-    if (position < settings::k32kPosition) {
-        s.ColorCount = typedColourCount(colours.text);
-        if (s.ColorCount == 0) {
-            run.frontEnd.showMessage(QStringLiteral("Valid numbers between 2 and 256!"),
-                                     platform::MessageIcon::Exclamation, QStringLiteral("ENTRY ERROR:"));
-            run.frontEnd.setColourCountText(QString::number(settings::kDefaultColourCount));
-            s.ColorCount = settings::kDefaultColourCount;
-        }
-    } else if (position == settings::k32kPosition) {
-        s.ColorCount = k32kColours;
-    } else {
-        s.ColorCount = kTrueColour;
+    if (const std::optional<std::int32_t> count = countOfChoice(run.frontEnd.colourCount())) {
+        s.ColorCount = *count;
+        return;
     }
+    run.frontEnd.showMessage(QStringLiteral("Valid numbers between 2 and 256!"),
+                             platform::MessageIcon::Exclamation, QStringLiteral("ENTRY ERROR:"));
+    run.frontEnd.setColourCountText(QString::number(settings::kDefaultColourCount));
+    s.ColorCount = settings::kDefaultColourCount;
 }
 
 } // namespace orvell::engine

@@ -12,6 +12,15 @@ namespace orvell::kit {
 
 namespace {
 
+Rgb colourOfLong(std::int32_t colour)
+{
+    const auto value = std::uint32_t(colour);
+    return {std::uint8_t(value & 0xFF), std::uint8_t((value >> 8) & 0xFF),
+            std::uint8_t((value >> 16) & 0xFF)};
+}
+
+} // namespace
+
 const Palette &paletteOfHandle(PictureHandle palette)
 {
     if (!isValidHandle(palette))
@@ -22,14 +31,19 @@ const Palette &paletteOfHandle(PictureHandle palette)
     return owner.palette;
 }
 
-Rgb colourOfLong(std::int32_t colour)
+Picture remappedToPalette(const Picture &picture, const Palette &palette, PaletteSearch &search, int threads)
 {
-    const auto value = std::uint32_t(colour);
-    return {std::uint8_t(value & 0xFF), std::uint8_t((value >> 8) & 0xFF),
-            std::uint8_t((value >> 16) & 0xFF)};
+    if (picture.hasPalette())
+        return ditherToPalette(widenToTrueColour(picture), palette, search, threads);
+    return ditherToPalette(picture, palette, search, threads);
 }
 
-} // namespace
+Picture reducedColours(const Picture &picture, std::int32_t count, bool dither, int threads)
+{
+    if (picture.hasPalette())
+        return reduceColours(widenToTrueColour(picture), count, dither, threads);
+    return reduceColours(picture, count, dither, threads);
+}
 
 PictureHandle imkLoad(const FilePath &path, int, int)
 {
@@ -58,18 +72,12 @@ PictureHandle imkForcePal(PictureHandle picture, PictureHandle palette)
 PictureHandle imkForcePal(PictureHandle picture, PictureHandle palette, PaletteSearch &search)
 {
     const Picture &source = pictureOf(picture);
-    const Palette &target = paletteOfHandle(palette);
-    if (source.hasPalette())
-        return addPicture(ditherToPalette(widenToTrueColour(source), target, search));
-    return addPicture(ditherToPalette(source, target, search));
+    return addPicture(remappedToPalette(source, paletteOfHandle(palette), search));
 }
 
 PictureHandle imkReduceColors(PictureHandle picture, std::int32_t count, int, int dither, int)
 {
-    const Picture &source = pictureOf(picture);
-    if (source.hasPalette())
-        return addPicture(reduceColours(widenToTrueColour(source), count, dither != 0));
-    return addPicture(reduceColours(source, count, dither != 0));
+    return addPicture(reducedColours(pictureOf(picture), count, dither != 0));
 }
 
 PictureHandle imkInit(int bitsPerPixel, int width, int height, std::int32_t colour)

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "kit/filepath.h"
+#include "kit/parallel.h"
 #include "kit/picturetable.h"
 
 namespace orvell::kit {
@@ -36,5 +37,19 @@ class PaletteSearch;
 
 /// Stores the picture as a file of the format code, with the compression argument.
 void imkStore(const FilePath &path, PictureHandle picture, int formatCode, int compression);
+
+// The same operations on pictures rather than handles, for threads other than the one that holds
+// the handles: the table of handles is not shared between threads.
+
+/// The palette of the picture behind the handle; a KitError when it has none.
+const Palette &paletteOfHandle(PictureHandle palette);
+
+/// imkForcePal on a picture.
+[[nodiscard]] Picture remappedToPalette(const Picture &picture, const Palette &palette, PaletteSearch &search,
+                                        int threads = defaultThreadCount());
+
+/// imkReduceColors on a picture.
+[[nodiscard]] Picture reducedColours(const Picture &picture, std::int32_t count, bool dither,
+                                     int threads = defaultThreadCount());
 
 } // namespace orvell::kit

@@ -1,0 +1,209 @@
+#include "picturesahead.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include <sys/stat.h>
+
+#include "kit/codec.h"
+#include "kit/dither.h"
+#include "kit/greyscale.h"
+#include "kit/imk.h"
+#include "kit/parallel.h"
+#include "settings/choices.h"
+
+namespace orvell::engine {
+
+namespace {
+
+// A picture each for the cores when the pictures are a few megapixels, and no more than a couple
+// of large photos at a time beside the one being stored, each sharing the cores among its kernels.
+constexpr std::int64_t kPixelsAhead = 48LL * 1000 * 1000;
+
+std::optional<kit::Picture> colourProcessed(const kit::Picture &loaded, const ColourRecipe &recipe,
+                                            kit::PaletteSearch &search, int threads)
+{
+    switch (recipe.renderMode) {
+    case settings::kRenderGrey: return kit::toGreyscale(loaded);
+    case settings::kRenderToPalette:
+        if (recipe.palette.empty())
+            return std::nullopt;
+        return kit::remappedToPalette(loaded, recipe.palette, search, threads);
+    case settings::kRenderToColourCount:
+        return kit::reducedColours(loaded, recipe.colours, recipe.dither, threads);
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+RenderedAhead::RenderedAhead(ColourRecipe recipe, std::optional<kit::Picture> picture,
+                             std::exception_ptr failure)
+    : m_recipe(std::move(recipe))
+    , m_picture(std::move(picture))
+    , m_failure(std::move(failure))
+{}
+
+std::optional<kit::Picture> RenderedAhead::take(const ColourRecipe &wanted)
+{
+    if (!(wanted == m_recipe))
+        return std::nullopt;
+    if (m_failure)
+        std::rethrow_exception(std::exchange(m_failure, nullptr));
+    return std::exchange(m_picture, std::nullopt);
+}
+
+PicturesAhead::PicturesAhead(std::vector<kit::FilePath> paths, ColourRecipe recipe)
+    : m_recipe(std::move(recipe))
+    , m_cores(kit::defaultThreadCount())
+    , m_callersSearch(std::make_unique<kit::PaletteSearch>())
+{
+    m_slots.reserve(paths.size());
+    for (kit::FilePath &path : paths)
+        m_slots.emplace_back(std::move(path));
+    for (int i = 0; i < m_cores && i < int(m_slots.size()); ++i) {
+        try {
+            m_workers.emplace_back([this] { serve(); });
+        } catch (const std::system_error &) {
+            break; // the workers there are, and the run's own thread, do the work
+        }
+    }
+}
+
+PicturesAhead::~PicturesAhead()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_begin.notify_all();
+}
+
+kit::Picture PicturesAhead::takeLoaded(std::size_t position)
+{
+    std::unique_lock lock(m_mutex);
+    doneWithSlotsBefore(position);
+    m_begin.notify_all();
+    Slot &slot = m_slots.at(position);
+    if (slot.state == State::Waiting) {
+        m_next = position + 1;
+        make(position, *m_callersSearch, lock);
+    }
+    m_done.wait(lock, [&] { return slot.state == State::Done; });
+    if (!slot.stamp || slot.stamp != stampOf(slot.path)) {
+        slot.loaded = {};
+        slot.rendered = {};
+        lock.unlock();
+        return kit::decodePicture(slot.path);
+    }
+    if (slot.loadFailure)
+        std::rethrow_exception(std::exchange(slot.loadFailure, nullptr));
+    return std::move(slot.loaded);
+}
+
+RenderedAhead PicturesAhead::takeRendered(std::size_t position)
+{
+    const std::lock_guard lock(m_mutex);
+    return std::move(m_slots.at(position).rendered);
+}
+
+std::optional<PicturesAhead::FileStamp> PicturesAhead::stampOf(const kit::FilePath &path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    const auto nanoseconds = [](const timespec &time) {
+        return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+    };
+    return FileStamp{status.st_dev,
+                     status.st_ino,
+                     status.st_mode,
+                     status.st_size,
+                     nanoseconds(status.st_mtim),
+                     nanoseconds(status.st_ctim)};
+}
+
+// Under the lock.
+void PicturesAhead::doneWithSlotsBefore(std::size_t position)
+{
+    for (; m_current < position && m_current < m_slots.size(); ++m_current) {
+        Slot &slot = m_slots[m_current];
+        slot.loaded = {};
+        slot.rendered = {};
+        slot.pixels = 0;
+    }
+    m_next = std::max(m_next, m_current);
+}
+
+// Under the lock. A picture not yet loaded is counted as large as the largest so far, and none is
+// begun beside another before one size is known.
+bool PicturesAhead::mayBeginAnother() const
+{
+    const std::size_t held = m_next - m_current;
+    if (held == 0)
+        return true;
+    if (held > std::size_t(m_cores) || m_largest == 0)
+        return false;
+    std::int64_t pixels = m_largest;
+    for (std::size_t p = m_current; p < m_next; ++p) {
+        const Slot &slot = m_slots[p];
+        pixels += slot.pixels > 0 || slot.state == State::Done ? slot.pixels : m_largest;
+    }
+    return pixels <= kPixelsAhead;
+}
+
+void PicturesAhead::serve()
+{
+    // Kept from one picture to the next, as the run keeps its own.
+    kit::PaletteSearch search;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_begin.wait(lock, [&] { return m_stopping || m_next == m_slots.size() || mayBeginAnother(); });
+        if (m_stopping || m_next == m_slots.size())
+            return;
+        make(m_next++, search, lock);
+    }
+}
+
+// Called and returns with the lock held; lets it go while the kit works.
+void PicturesAhead::make(std::size_t position, kit::PaletteSearch &search, std::unique_lock<std::mutex> &lock)
+{
+    Slot &slot = m_slots[position];
+    slot.state = State::UnderWay;
+    const int threads = std::max(1, m_cores / ++m_underWay);
+    lock.unlock();
+    kit::Picture loaded;
+    std::exception_ptr loadFailure;
+    const std::optional<FileStamp> stamp = stampOf(slot.path);
+    try {
+        loaded = kit::decodePicture(slot.path);
+    } catch (...) {
+        loadFailure = std::current_exception();
+    }
+    const bool unchanged = stamp && stamp == stampOf(slot.path);
+    lock.lock();
+    slot.stamp = unchanged ? stamp : std::nullopt;
+    slot.pixels = std::int64_t(loaded.pixelCount());
+    m_largest = std::max(m_largest, slot.pixels);
+    m_begin.notify_all();
+    const bool render = !loadFailure && !m_stopping;
+    lock.unlock();
+    RenderedAhead rendered;
+    if (render) {
+        try {
+            rendered = RenderedAhead(m_recipe, colourProcessed(loaded, m_recipe, search, threads), nullptr);
+        } catch (...) {
+            rendered = RenderedAhead(m_recipe, std::nullopt, std::current_exception());
+        }
+    }
+    lock.lock();
+    slot.loaded = std::move(loaded);
+    slot.loadFailure = loadFailure;
+    slot.rendered = std::move(rendered);
+    slot.state = State::Done;
+    --m_underWay;
+    m_done.notify_all();
+    m_begin.notify_all();
+}
+
+} // namespace orvell::engine

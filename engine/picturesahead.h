@@ -1,0 +1,121 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "kit/filepath.h"
+#include "kit/picture.h"
+
+namespace orvell::kit {
+class PaletteSearch;
+}
+
+namespace orvell::engine {
+
+/// What the colour process makes of a picture: the choices it reads.
+struct ColourRecipe {
+    int renderMode = 0; ///< a settings::kRender value
+    std::int32_t colours = 0;
+    bool dither = false;
+    kit::Palette palette; ///< the loaded palette; empty when none is
+    bool operator==(const ColourRecipe &) const = default;
+};
+
+/// One picture's colour process as made ahead of its turn.
+class RenderedAhead {
+public:
+    RenderedAhead() = default;
+    RenderedAhead(ColourRecipe recipe, std::optional<kit::Picture> picture, std::exception_ptr failure);
+
+    /// The result made for `wanted`, or the failure its making raised; nothing when it was made
+    /// for other choices or not at all.
+    std::optional<kit::Picture> take(const ColourRecipe &wanted);
+
+private:
+    ColourRecipe m_recipe;
+    std::optional<kit::Picture> m_picture;
+    std::exception_ptr m_failure;
+};
+
+/// The pictures of a batch run loaded and rendered on threads of their own ahead of their turn,
+/// several at once, while the run reports and stores them one at a time in its order.
+///
+/// Each is the kit's work on the same file with the same choices, so the bytes are those the run
+/// would make in turn (a store never replaces a source before its turn), and a failure is kept
+/// and raised at the step that would have met it. A file changed or gone by its turn is loaded
+/// again then, as it stands. No more pictures are under way or waiting than
+/// the process has cores, nor more pixels than kPixelsAhead, so a batch of large photos holds a
+/// few at a time; each gets its share of the cores for its kernels.
+class PicturesAhead {
+public:
+    PicturesAhead(std::vector<kit::FilePath> paths, ColourRecipe recipe);
+    /// The pictures under way are finished, the rest are not begun.
+    ~PicturesAhead();
+    PicturesAhead(const PicturesAhead &) = delete;
+    PicturesAhead &operator=(const PicturesAhead &) = delete;
+
+    /// The picture at this position of the list as loaded, once it is; raises the load's failure.
+    /// The run has then done with the pictures before it.
+    kit::Picture takeLoaded(std::size_t position);
+
+    /// Its colour process; call after takeLoaded for the same position.
+    RenderedAhead takeRendered(std::size_t position);
+
+private:
+    enum class State { Waiting, UnderWay, Done };
+
+    /// What tells a file's change: it is the same file, untouched, while these stay the same.
+    struct FileStamp {
+        dev_t device;
+        ino_t inode;
+        mode_t mode;
+        off_t size;
+        std::int64_t modified; // ns
+        std::int64_t changed;  // ns
+        bool operator==(const FileStamp &) const = default;
+    };
+    static std::optional<FileStamp> stampOf(const kit::FilePath &path);
+
+    struct Slot {
+        explicit Slot(kit::FilePath file)
+            : path(std::move(file))
+        {}
+
+        kit::FilePath path;
+        State state = State::Waiting;
+        std::optional<FileStamp> stamp; // as the file was read, when it did not change meanwhile
+        std::int64_t pixels = 0;        // once loaded
+        kit::Picture loaded;
+        std::exception_ptr loadFailure;
+        RenderedAhead rendered;
+    };
+
+    void serve();
+    bool mayBeginAnother() const;
+    void make(std::size_t position, kit::PaletteSearch &search, std::unique_lock<std::mutex> &lock);
+    void doneWithSlotsBefore(std::size_t position);
+
+    const ColourRecipe m_recipe;
+    const int m_cores;
+    std::vector<Slot> m_slots;
+    std::size_t m_next = 0;    // the first slot not begun
+    std::size_t m_current = 0; // the slot of the run's turn: those before it are done with
+    int m_underWay = 0;
+    std::int64_t m_largest = 0; // pixels of the largest picture loaded so far
+    bool m_stopping = false;
+    std::mutex m_mutex;
+    std::condition_variable m_begin;
+    std::condition_variable m_done;
+    std::unique_ptr<kit::PaletteSearch> m_callersSearch; // for a picture no worker began
+    std::vector<std::jthread> m_workers;                 // last, so that they stop before the rest goes
+};
+
+} // namespace orvell::engine
