@@ -19,8 +19,10 @@
 
 #include "engine/runcontrol.h"
 #include "enginefixture.h"
+#include "kit/codec.h"
 #include "settings/batchsettings.h"
 #include "support/filesizecap.h"
+#include "support/testdata.h"
 
 namespace orvell::engine {
 namespace {
@@ -205,6 +207,44 @@ TEST_F(BatchFaultTest, SourceGoneBeforeItsTurnIsAnErrorAndTheRunGoesOn)
         EXPECT_EQ(runLines(), expectedLog({}, {c.error, {}}, {}));
         EXPECT_EQ(entries("out"), (QStringList{"A.BMP", "C.BMP"}));
         QDir(path("B.BMP")).removeRecursively();
+    }
+}
+
+// Later pictures are read ahead of their turn; what is stored is the file as it stands at its turn.
+TEST_F(BatchFaultTest, SourceChangedBeforeItsTurnIsStoredAsItStandsThen)
+{
+    const struct {
+        const char *name;
+        std::function<void(const QString &)> change;
+    } cases[] = {
+        {"replaced by another picture",
+         [](const QString &file) {
+             ASSERT_TRUE(QFile::remove(file));
+             ASSERT_TRUE(QFile::copy(test::testData("images/bmp/pal8.bmp"), file));
+         }},
+        {"rewritten in place at the same size",
+         [](const QString &file) {
+             QFile picture(file);
+             ASSERT_TRUE(picture.open(QIODevice::ReadWrite));
+             QByteArray bytes = picture.readAll();
+             bytes.back() = char(~bytes.back()); // the last pixel's red
+             ASSERT_TRUE(picture.seek(0));
+             ASSERT_EQ(picture.write(bytes), bytes.size());
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path("B.BMP"));
+        addPicture("images/bmp/rgb24.bmp", "B.BMP");
+        QDir(path("out")).removeRecursively();
+        createDir("out");
+        keepLog();
+        atOpening(1, [&] { c.change(path("B.BMP")); });
+
+        BatchRun(m_run);
+
+        EXPECT_EQ(runLines(), expectedLog({}, {}, {}));
+        EXPECT_EQ(kit::decodePicture(path("out/B.BMP")).pixels, kit::decodePicture(path("B.BMP")).pixels);
     }
 }
 

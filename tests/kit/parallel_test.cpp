@@ -13,8 +13,12 @@
 
 #include <sched.h>
 
+#include "support/heldtoonecore.h"
+
 namespace orvell::kit {
 namespace {
+
+using test::HeldToOneCore;
 
 // Each slice of 0..count, by part, as the slices ran.
 std::vector<std::pair<std::size_t, std::size_t>> slicesOf(std::size_t count, int parts)
@@ -28,29 +32,6 @@ std::vector<std::pair<std::size_t, std::size_t>> slicesOf(std::size_t count, int
     EXPECT_EQ(runs.load(), std::min<int>(parts, int(count)));
     return slices;
 }
-
-// Holds the calling thread to the first core it may run on, for as long as it lives; so held, a
-// caller sees no processor idle, as on a machine busy with other work.
-class HeldToOneCore {
-public:
-    HeldToOneCore()
-    {
-        ::sched_getaffinity(0, sizeof m_allowed, &m_allowed);
-        int first = 0;
-        while (!CPU_ISSET(first, &m_allowed))
-            ++first;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(first, &one);
-        ::sched_setaffinity(0, sizeof one, &one);
-    }
-    ~HeldToOneCore() { ::sched_setaffinity(0, sizeof m_allowed, &m_allowed); }
-    HeldToOneCore(const HeldToOneCore &) = delete;
-    HeldToOneCore &operator=(const HeldToOneCore &) = delete;
-
-private:
-    cpu_set_t m_allowed{};
-};
 
 TEST(Parallel, DefaultThreadsAreTheCoresTheProcessMayRunOn)
 {
