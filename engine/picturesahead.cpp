@@ -16,9 +16,9 @@ namespace orvell::engine {
 
 namespace {
 
-// A picture each for the cores when the pictures are a few megapixels, and no more than a couple
-// of large photos at a time beside the one being stored, each sharing the cores among its kernels.
-constexpr std::int64_t kPixelsAhead = 48LL * 1000 * 1000;
+// A picture each for the cores when the pictures are of a megapixel or two; of large photos, one
+// at a time beside the one being stored, which shares the cores among its kernels.
+constexpr std::int64_t kPixelsAhead = 32LL * 1000 * 1000;
 
 std::optional<kit::Picture> colourProcessed(const kit::Picture &loaded, const ColourRecipe &recipe,
                                             kit::PaletteSearch &search, int threads)
