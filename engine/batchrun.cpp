@@ -12,7 +12,6 @@
 #include "engine/runfrontend.h"
 #include "engine/saveimage.h"
 #include "platform/datetime.h"
-#include "platform/filenames.h"
 #include "platform/paths.h"
 #include "settings/batchsettings.h"
 #include "settings/choices.h"
@@ -90,21 +89,12 @@ PictureEnd renderPicture(RunContext &run, PicturesAhead &ahead, std::size_t posi
     return PictureEnd::Done;
 }
 
-std::vector<kit::FilePath> systemPaths(const QStringList &sources)
-{
-    std::vector<kit::FilePath> paths;
-    paths.reserve(std::size_t(sources.size()));
-    for (const QString &source : sources)
-        paths.emplace_back(platform::systemPath(source));
-    return paths;
-}
-
 void runPictures(RunContext &run, AbortWindow &abortWindow)
 {
     settings::BatchSettings &s = settings::batchSettings();
     const QStringList sources = s.SourceFiles;
     run.sources.startRun(sources);
-    PicturesAhead ahead(systemPaths(sources), recipeOfChoices(run));
+    PicturesAhead ahead(sources, recipeOfChoices(run));
     for (qsizetype i = 0; i < sources.size(); ++i) {
         abortWindow.repaint();
         if (abortChecked(run, abortWindow))

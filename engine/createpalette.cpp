@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/errorpolicy.h"
+#include "engine/picturesahead.h"
 #include "engine/picturesteps.h"
 #include "engine/reportstatus.h"
 #include "engine/runcontext.h"
@@ -88,12 +89,12 @@ void advanceTile(RunContext &run)
 }
 
 // One picture from its load to its release, under the run's policy.
-PictureEnd tilePicture(RunContext &run, const QString &path, AbortWindow &abortWindow)
+PictureEnd tilePicture(RunContext &run, PicturesAhead &ahead, std::size_t position, AbortWindow &abortWindow)
 {
     settings::BatchSettings &s = settings::batchSettings();
     const StepOutcome loaded = step(run, [&] {
         report(run, QStringLiteral("Loading ") + s.FileName);
-        loadPicture(run, path);
+        loadPicture(run, ahead, position);
     });
     if (loaded == StepOutcome::SkipPicture)
         return PictureEnd::Done;
@@ -140,7 +141,8 @@ void tileEveryPicture(RunContext &run, AbortWindow &abortWindow)
 {
     settings::BatchSettings &s = settings::batchSettings();
     const QStringList sources = s.SourceFiles;
-    for (const QString &source : sources) {
+    PicturesAhead ahead(sources, ColourRecipe{});
+    for (qsizetype i = 0; i < sources.size(); ++i) {
         abortWindow.repaint();
         if (s.AbortRequested) {
             abortWindow.close();
@@ -148,10 +150,10 @@ void tileEveryPicture(RunContext &run, AbortWindow &abortWindow)
         }
         report(run, QStringLiteral("\r"));
         report(run, QStringLiteral("Decomposing Path\\filename..."));
-        const platform::SplitPath parts = platform::splitAtLastSeparator(source);
+        const platform::SplitPath parts = platform::splitAtLastSeparator(sources[i]);
         s.FileName = parts.name;
         s.SourcePath = parts.folder;
-        if (tilePicture(run, parts.folder + parts.name, abortWindow) == PictureEnd::Aborted)
+        if (tilePicture(run, ahead, std::size_t(i), abortWindow) == PictureEnd::Aborted)
             return;
     }
 }

@@ -10,6 +10,7 @@
 #include "kit/greyscale.h"
 #include "kit/imk.h"
 #include "kit/parallel.h"
+#include "platform/filenames.h"
 #include "settings/choices.h"
 
 namespace orvell::engine {
@@ -53,14 +54,14 @@ std::optional<kit::Picture> RenderedAhead::take(const ColourRecipe &wanted)
     return std::exchange(m_picture, std::nullopt);
 }
 
-PicturesAhead::PicturesAhead(std::vector<kit::FilePath> paths, ColourRecipe recipe)
+PicturesAhead::PicturesAhead(const QStringList &sources, ColourRecipe recipe)
     : m_recipe(std::move(recipe))
     , m_cores(kit::defaultThreadCount())
     , m_callersSearch(std::make_unique<kit::PaletteSearch>())
 {
-    m_slots.reserve(paths.size());
-    for (kit::FilePath &path : paths)
-        m_slots.emplace_back(std::move(path));
+    m_slots.reserve(std::size_t(sources.size()));
+    for (const QString &source : sources)
+        m_slots.emplace_back(platform::systemPath(source));
     for (int i = 0; i < m_cores && i < int(m_slots.size()); ++i) {
         try {
             m_workers.emplace_back([this] { serve(); });

@@ -11,6 +11,8 @@
 
 #include <sys/types.h>
 
+#include <QStringList>
+
 #include "kit/filepath.h"
 #include "kit/picture.h"
 
@@ -56,7 +58,8 @@ private:
 /// few at a time; each gets its share of the cores for its kernels.
 class PicturesAhead {
 public:
-    PicturesAhead(std::vector<kit::FilePath> paths, ColourRecipe recipe);
+    /// For the run's list of pictures; a recipe with no render mode loads them only.
+    PicturesAhead(const QStringList &sources, ColourRecipe recipe);
     /// The pictures under way are finished, the rest are not begun.
     ~PicturesAhead();
     PicturesAhead(const PicturesAhead &) = delete;

@@ -17,12 +17,6 @@ void emptyBuffer(RunContext &run, kit::PictureBuffer &buffer)
     run.frontEnd.showEmptied(buffer);
 }
 
-void loadPicture(RunContext &run, const QString &path)
-{
-    emptyBuffer(run, run.picture);
-    run.picture.setImage(kit::imkLoad(platform::systemPath(path), 0, 0));
-}
-
 void loadPicture(RunContext &run, PicturesAhead &ahead, std::size_t position)
 {
     emptyBuffer(run, run.picture);

@@ -19,10 +19,9 @@ enum class PictureEnd { Done, Aborted };
 /// Empties the buffer and leaves its paste mode plain; a preview of it shows white at once.
 void emptyBuffer(RunContext &run, kit::PictureBuffer &buffer);
 
-/// Loads the picture file into PictureFrame. The buffer is emptied first, so a failed load never
-/// leaves an earlier picture to be processed, tiled or saved in the new one's name.
-void loadPicture(RunContext &run, const QString &path);
-/// loadPicture with the picture at this position of the run's list as loaded ahead of its turn.
+/// Takes the picture at this position of the run's list, as loaded ahead of its turn, into
+/// PictureFrame. The buffer is emptied first, so a failed load never leaves an earlier picture to
+/// be processed, tiled or saved in the new one's name.
 void loadPicture(RunContext &run, PicturesAhead &ahead, std::size_t position);
 
 /// Shows PictureFrame's picture when ShowImages is set.
