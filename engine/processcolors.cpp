@@ -48,7 +48,11 @@ ColourRecipe recipeFor(const RunContext &run, std::int32_t colours)
         const kit::PictureHandle palette = run.scratch.paletteHandle();
         return {s.RenderMode, 0, false, palette ? kit::pictureOf(palette).palette : kit::Palette{}};
     }
-    case settings::kRenderToColourCount: return {s.RenderMode, colours, s.Dither != 0, {}};
+    case settings::kRenderToColourCount:
+        // A count of true colour leaves the picture as it is: nothing to make ahead.
+        if (colours >= kTrueColour)
+            return {};
+        return {s.RenderMode, colours, s.Dither != 0, {}};
     default: return {s.RenderMode, 0, false, {}};
     }
 }

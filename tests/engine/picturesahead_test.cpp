@@ -74,6 +74,7 @@ TEST_F(PicturesAheadTest, EveryProcessStoresAndReportsOnAllCoresWhatItDoesOnOne)
     } cases[] = {
         {"none", 0, "236", 0},         {"grey", 1, "236", 0},    {"to the palette", 2, "236", 0},
         {"236 dithered", 3, "236", 1}, {"16 plain", 3, "16", 0}, {"32k", 3, "32k", 1},
+        {"16M", 3, "16M", 0},
     };
     ASSERT_EQ(loadPaletteFile(m_run.scratch, addPicture("images/bmp/pal8.bmp", "PALETTE.BMP")), QString());
     pick(manyPictures());
