@@ -258,6 +258,64 @@ void NearestColour::storeSubcells(std::uint32_t cellIndex, const Cell *subcells)
     }
 }
 
+// The leaf holding every entry that can be nearest in a fine cell, if one holds them all.
+const NearestColour::Leaf *NearestColour::leafOfFineCell(std::uint32_t fineCell) const
+{
+    const Rgb corner = cornerOfGridCell(fineCell, kFineBits);
+    const Leaf &slot = m_slots[cellOf(corner)];
+    if (isHead(slot))
+        return &slot;
+    const std::uint32_t leaf = slot.entries[kFirstLeaf] + subcellOf(corner);
+    return m_rests[leaf].count == 0 ? &m_leaves[leaf] : nullptr;
+}
+
+// The region where an entry is the answer is convex, as each rival bounds it by a plane; so an
+// entry nearest all eight corners of a cell is nearest throughout it.
+std::uint8_t NearestColour::sharedByCorners(std::uint32_t fineCell, const Leaf &leaf)
+{
+    const Rgb corner = cornerOfGridCell(fineCell, kFineBits);
+    constexpr int span = (1 << (8 - kFineBits)) - 1;
+    const std::uint32_t atCorner = nearestInLeaf(leaf, corner).entry;
+    for (int k = 1; k < 8; ++k) {
+        const Rgb c{std::uint8_t(corner.r + (k >> 2 & 1) * span),
+                    std::uint8_t(corner.g + (k >> 1 & 1) * span), std::uint8_t(corner.b + (k & 1) * span)};
+        if (nearestInLeaf(leaf, c).entry != atCorner)
+            return kNoSharedEntry;
+    }
+    return indexIn(atCorner);
+}
+
+std::vector<std::uint8_t> NearestColour::sharedEntries(const ColourHistogram &histogram) const
+{
+    if (histogram.bitsPerChannel != kFineBits)
+        throw KitError(KitErrorCode::InternalError, "shared entries of a histogram not on the 6-bit grid");
+    // The cells of one candidate cost nothing to find and hold about half the pixels of those one
+    // entry is nearest throughout: with fewer than a quarter of the pixels in them, the corners of
+    // the others are not worth testing.
+    std::vector<std::uint8_t> shared(std::size_t(1) << (3 * kFineBits), kNoSharedEntry);
+    std::uint64_t pixels = 0, sharedPixels = 0;
+    for (const ColourCell &cell : histogram.cells) {
+        pixels += cell.count;
+        const Leaf *leaf = leafOfFineCell(cell.index);
+        if (leaf != nullptr && leaf->entries[0] == leaf->entries[kLeafSize - 1]) {
+            shared[cell.index] = indexIn(leaf->entries[0]);
+            sharedPixels += cell.count;
+        }
+    }
+    if (4 * sharedPixels < pixels)
+        return {};
+    for (const ColourCell &cell : histogram.cells) {
+        const Leaf *leaf = leafOfFineCell(cell.index);
+        if (leaf != nullptr && leaf->entries[0] != leaf->entries[kLeafSize - 1]) {
+            shared[cell.index] = sharedByCorners(cell.index, *leaf);
+            sharedPixels += shared[cell.index] != kNoSharedEntry ? cell.count : 0;
+        }
+    }
+    if (2 * sharedPixels < pixels)
+        return {};
+    return shared;
+}
+
 void NearestColour::fillInParallel(std::span<const std::uint32_t> indices, int threads, int level)
 {
     Level &grid = m_levels[std::size_t(level)];

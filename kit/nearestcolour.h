@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/colourhistogram.h"
 #include "kit/picture.h"
 
 #include <algorithm>
@@ -77,8 +78,24 @@ public:
     /// pixels are looked up.
     [[nodiscard]] static bool worthPrefilling(std::size_t pixels) { return pixels >= kGridCells; }
 
+    /// The grid of one bit more a channel, whose cells are numbered as a 6-bit ColourHistogram's.
+    static constexpr int kFineBits = 6;
+    [[nodiscard]] static std::uint32_t fineCellOf(Rgb colour) { return indexAt(colour, kFineBits); }
+
+    /// What sharedEntries gives a fine cell no one entry is nearest throughout.
+    static constexpr std::uint8_t kNoSharedEntry = 255;
+
+    /// For each cell of a 6-bit histogram of a picture whose cells prefill has filled, the index
+    /// of the entry nearest every colour of the cell where one is, else kNoSharedEntry; also
+    /// kNoSharedEntry for the empty cells, and for a cell entry 255 is nearest throughout, whose
+    /// colours filledIndexOf then gives one by one. Indexed by fineCellOf. Nothing when such cells
+    /// hold less than half the pixels: a look-up of each pixel's cell first then costs more than
+    /// the searches it saves.
+    [[nodiscard]] std::vector<std::uint8_t> sharedEntries(const ColourHistogram &histogram) const;
+
 private:
     static constexpr int kCellBits = 5; // kGridCells = 2^(3 kCellBits), kCellWidth = 2^(8 - kCellBits)
+    static_assert(kFineBits == kCellBits + 1);
     static constexpr int kCoarsestBits = 2;
     static constexpr int kLevels = kCellBits - kCoarsestBits + 1;
 
@@ -150,6 +167,8 @@ private:
         return isHead(slot) ? nearestInLeaf(slot, colour).entry : nearestInSplit(slot, colour);
     }
     std::uint32_t nearestInRest(std::uint32_t leaf, Rgb colour, Scored best) const;
+    const Leaf *leafOfFineCell(std::uint32_t fineCell) const;
+    static std::uint8_t sharedByCorners(std::uint32_t fineCell, const Leaf &leaf);
 
     // The cells of one grid, 2^(kCoarsestBits + level) levels a channel, and the pool their
     // candidates lie in.

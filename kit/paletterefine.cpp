@@ -5,6 +5,7 @@
 #include "kit/parallel.h"
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -147,14 +148,61 @@ Palette refinePalette(const ColourHistogram &histogram, Palette seed, int maxPas
 Palette refinePaletteOnPixels(const Picture &rgb24, Palette palette, int threads)
 {
     requireTrueColour(rgb24);
-    // Only a picture worth a prefill has its cells looked up before its pixels.
-    std::vector<std::uint32_t> occupied;
+    // Only a picture worth a prefill has its colours counted before its pixels are looked up.
+    ColourHistogram histogram;
     if (NearestColour::worthPrefilling(rgb24.pixelCount()))
-        occupied = occupiedCells(rgb24, threads);
-    return refinePaletteOnPixels(rgb24, std::move(palette), occupied, threads);
+        histogram = buildColourHistogram(rgb24, NearestColour::kFineBits, threads);
+    return refinePaletteOnPixels(rgb24, std::move(palette), histogram, threads);
 }
 
-Palette refinePaletteOnPixels(const Picture &rgb24, Palette palette, std::span<const std::uint32_t> occupied,
+namespace {
+
+// A small picture fills the few cells it reaches as it goes, on one thread.
+std::vector<Cluster> clustersOfSmall(const Picture &rgb24, NearestColour &nearest, std::size_t entries)
+{
+    std::vector<Cluster> clusters(entries);
+    for (int y = 0; y < rgb24.height; ++y) {
+        const std::uint8_t *p = rgb24.row(y);
+        for (int x = 0; x < rgb24.width; ++x, p += 3)
+            clusters[nearest.indexOf(Rgb{p[0], p[1], p[2]})].add(p);
+    }
+    return clusters;
+}
+
+// The cells one entry is nearest throughout go to it whole; the rows are shared among the threads
+// for the pixels of the other cells.
+std::vector<Cluster> clustersOfLarge(const Picture &rgb24, NearestColour &nearest,
+                                     const ColourHistogram &histogram, std::size_t entries, int threads)
+{
+    nearest.prefill(nearestColourCells(histogram), threads);
+    const std::vector<std::uint8_t> shared = nearest.sharedEntries(histogram);
+    const auto rows = std::size_t(rgb24.height);
+    const int parts = partsFor(rows, kLeastRowsAPart, threads);
+    std::vector<Assignment> assigned(static_cast<std::size_t>(parts), Assignment(entries));
+    forEachSlice(rows, parts, [&](std::size_t begin, std::size_t end, int part) {
+        std::vector<Cluster> &clusters = assigned[std::size_t(part)].clusters;
+        for (std::size_t y = begin; y < end; ++y) {
+            const std::uint8_t *p = rgb24.row(int(y));
+            for (int x = 0; x < rgb24.width; ++x, p += 3) {
+                const Rgb c{p[0], p[1], p[2]};
+                if (shared.empty() || shared[NearestColour::fineCellOf(c)] == NearestColour::kNoSharedEntry)
+                    clusters[nearest.filledIndexOf(c)].add(p);
+            }
+        }
+    });
+    // Integer sums, merged in part order: the same totals for any number of parts.
+    for (std::size_t part = 1; part < assigned.size(); ++part)
+        assigned[0].merge(assigned[part]);
+    std::vector<Cluster> &clusters = assigned[0].clusters;
+    for (const ColourCell &cell : shared.empty() ? std::span<const ColourCell>() : histogram.cells)
+        if (const std::uint8_t entry = shared[cell.index]; entry != NearestColour::kNoSharedEntry)
+            clusters[entry].add(cell);
+    return std::move(clusters);
+}
+
+} // namespace
+
+Palette refinePaletteOnPixels(const Picture &rgb24, Palette palette, const ColourHistogram &histogram,
                               int threads)
 {
     requireTrueColour(rgb24);
@@ -164,26 +212,11 @@ Palette refinePaletteOnPixels(const Picture &rgb24, Palette palette, std::span<c
         throw KitError(KitErrorCode::InvalidPalette, "refining a palette of more than 256 entries");
 
     NearestColour nearest(palette);
-    const auto rows = std::size_t(rgb24.height);
-    // A small picture fills the few cells it reaches as it goes, on one thread.
-    const bool prefilled = NearestColour::worthPrefilling(rgb24.pixelCount());
-    if (prefilled)
-        nearest.prefill(occupied, threads);
-    const int parts = prefilled ? partsFor(rows, kLeastRowsAPart, threads) : 1;
-    std::vector<Assignment> assigned(static_cast<std::size_t>(parts), Assignment(palette.size()));
-    forEachSlice(rows, parts, [&](std::size_t begin, std::size_t end, int part) {
-        std::vector<Cluster> &clusters = assigned[std::size_t(part)].clusters;
-        for (std::size_t y = begin; y < end; ++y) {
-            const std::uint8_t *p = rgb24.row(int(y));
-            for (int x = 0; x < rgb24.width; ++x, p += 3) {
-                const Rgb c{p[0], p[1], p[2]};
-                clusters[prefilled ? nearest.filledIndexOf(c) : nearest.indexOf(c)].add(p);
-            }
-        }
-    });
-    for (std::size_t part = 1; part < assigned.size(); ++part)
-        assigned[0].merge(assigned[part]);
-    return movedToMeans(std::move(palette), assigned[0].clusters);
+    const std::vector<Cluster> clusters =
+        NearestColour::worthPrefilling(rgb24.pixelCount())
+            ? clustersOfLarge(rgb24, nearest, histogram, palette.size(), threads)
+            : clustersOfSmall(rgb24, nearest, palette.size());
+    return movedToMeans(std::move(palette), clusters);
 }
 
 std::vector<std::uint32_t> nearestColourCells(const ColourHistogram &histogram)

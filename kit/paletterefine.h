@@ -5,7 +5,6 @@
 #include "kit/picture.h"
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 namespace orvell::kit {
@@ -28,10 +27,11 @@ namespace orvell::kit {
 [[nodiscard]] Palette refinePaletteOnPixels(const Picture &rgb24, Palette palette,
                                             int threads = defaultThreadCount());
 
-/// refinePaletteOnPixels for a caller that knows the cells of NearestColour's grid the picture's
-/// pixels fall in (as occupiedCells gives them), which then need not be found from the pixels.
+/// refinePaletteOnPixels for a caller that has counted the picture's colours on the 6-bit grid:
+/// the pixels of a cell one entry is nearest throughout go to it all at once, and only the others
+/// are looked at one by one.
 [[nodiscard]] Palette refinePaletteOnPixels(const Picture &rgb24, Palette palette,
-                                            std::span<const std::uint32_t> occupied, int threads);
+                                            const ColourHistogram &histogram, int threads);
 
 /// The cells of NearestColour's grid the histogram's non-empty cells lie in, ascending: for a grid
 /// of at least 5 bits a channel, each of its cells lies in one of them, so these are the cells

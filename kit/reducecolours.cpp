@@ -4,6 +4,7 @@
 #include "kit/distinctcolours.h"
 #include "kit/dither.h"
 #include "kit/kiterror.h"
+#include "kit/nearestcolour.h"
 #include "kit/paletterefine.h"
 #include "kit/remap.h"
 #include "kit/wuquantiser.h"
@@ -32,23 +33,23 @@ constexpr int kRefinePasses = 3;
 // palette (0.1 dB worse at 16), in a fifth of the time.
 constexpr int kDitheredPaletteBits = 5;
 
-// The palette of a plain mapping before its pass over the pixels, and the cells of the
-// nearest-colour grid the pixels fall in, both from one count of the picture's colours: that
-// pass and the mapping then need not read the pixels to find the cells.
+// The palette of a plain mapping before its pass over the pixels, and the count of the picture's
+// colours it comes from: that pass and the mapping then need not read the pixels to find their
+// cells, and take the pixels of a cell one entry is nearest throughout all at once.
 struct CountedPalette {
     Palette palette;
-    std::vector<std::uint32_t> occupied;
+    ColourHistogram histogram;
 };
 
 CountedPalette countedPalette(const Picture &picture, int count, int threads)
 {
-    const ColourHistogram histogram = buildColourHistogram(picture, kWuHistogramBits, threads);
-    std::vector<std::uint32_t> occupied = nearestColourCells(histogram);
+    static_assert(kWuHistogramBits == NearestColour::kFineBits);
+    ColourHistogram histogram = buildColourHistogram(picture, kWuHistogramBits, threads);
     if (std::optional<Palette> narrow =
             cutOfNarrowGamut(picture, count, histogram.occupiedCells(), kWuHistogramBits))
-        return {std::move(*narrow), std::move(occupied)};
-    return {refinePalette(histogram, wuPalette(histogram, count), kRefinePasses, threads),
-            std::move(occupied)};
+        return {std::move(*narrow), std::move(histogram)};
+    Palette refined = refinePalette(histogram, wuPalette(histogram, count), kRefinePasses, threads);
+    return {std::move(refined), std::move(histogram)};
 }
 
 Picture plainlyReduced(const Picture &picture, int count, int threads)
@@ -56,8 +57,8 @@ Picture plainlyReduced(const Picture &picture, int count, int threads)
     if (std::optional<Palette> exact = distinctColours(picture, std::size_t(count)))
         return mapToPalette(picture, *exact, threads);
     const CountedPalette counted = countedPalette(picture, count, threads);
-    const Palette palette = refinePaletteOnPixels(picture, counted.palette, counted.occupied, threads);
-    return mapToPalette(picture, palette, counted.occupied, threads);
+    const Palette palette = refinePaletteOnPixels(picture, counted.palette, counted.histogram, threads);
+    return mapToPalette(picture, palette, counted.histogram, threads);
 }
 
 } // namespace

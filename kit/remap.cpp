@@ -2,6 +2,7 @@
 
 #include "kit/kiterror.h"
 #include "kit/nearestcolour.h"
+#include "kit/paletterefine.h"
 
 #include <string>
 #include <vector>
@@ -27,14 +28,18 @@ Picture paletteTarget(const Picture &rgb24, const Palette &palette)
 namespace {
 
 // Rows firstRow..endRow-1 only, so that threads can share the rows of a picture.
-void mapRows(const Picture &in, Picture &out, const NearestColour &nearest, std::size_t firstRow,
-             std::size_t endRow)
+void mapRows(const Picture &in, Picture &out, const NearestColour &nearest,
+             const std::vector<std::uint8_t> &shared, std::size_t firstRow, std::size_t endRow)
 {
     for (std::size_t y = firstRow; y < endRow; ++y) {
         const std::uint8_t *p = in.row(int(y));
         std::uint8_t *q = out.row(int(y));
-        for (int x = 0; x < in.width; ++x, p += 3)
-            q[x] = nearest.filledIndexOf(Rgb{p[0], p[1], p[2]});
+        for (int x = 0; x < in.width; ++x, p += 3) {
+            const Rgb c{p[0], p[1], p[2]};
+            const std::uint8_t entry =
+                shared.empty() ? NearestColour::kNoSharedEntry : shared[NearestColour::fineCellOf(c)];
+            q[x] = entry != NearestColour::kNoSharedEntry ? entry : nearest.filledIndexOf(c);
+        }
     }
 }
 
@@ -45,14 +50,14 @@ constexpr std::size_t kLeastRowsAPart = 32;
 Picture mapToPalette(const Picture &rgb24, const Palette &palette, int threads)
 {
     requireTrueColour(rgb24, "mapping colours");
-    // Only a picture worth a prefill has its cells looked up before its pixels.
-    std::vector<std::uint32_t> occupied;
+    // Only a picture worth a prefill has its colours counted before its pixels are mapped.
+    ColourHistogram histogram;
     if (NearestColour::worthPrefilling(rgb24.pixelCount()))
-        occupied = occupiedCells(rgb24, threads);
-    return mapToPalette(rgb24, palette, occupied, threads);
+        histogram = buildColourHistogram(rgb24, NearestColour::kFineBits, threads);
+    return mapToPalette(rgb24, palette, histogram, threads);
 }
 
-Picture mapToPalette(const Picture &rgb24, const Palette &palette, std::span<const std::uint32_t> occupied,
+Picture mapToPalette(const Picture &rgb24, const Palette &palette, const ColourHistogram &histogram,
                      int threads)
 {
     requireTrueColour(rgb24, "mapping colours");
@@ -67,10 +72,12 @@ Picture mapToPalette(const Picture &rgb24, const Palette &palette, std::span<con
         return out;
     }
     // With the cells of all the pixels filled first, the threads only read the cache.
-    nearest.prefill(occupied, threads);
+    nearest.prefill(nearestColourCells(histogram), threads);
+    const std::vector<std::uint8_t> shared = nearest.sharedEntries(histogram);
     const auto rows = std::size_t(rgb24.height);
-    forEachSlice(rows, partsFor(rows, kLeastRowsAPart, threads),
-                 [&](std::size_t begin, std::size_t end, int) { mapRows(rgb24, out, nearest, begin, end); });
+    forEachSlice(
+        rows, partsFor(rows, kLeastRowsAPart, threads),
+        [&](std::size_t begin, std::size_t end, int) { mapRows(rgb24, out, nearest, shared, begin, end); });
     return out;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "kit/colourhistogram.h"
 #include "kit/parallel.h"
 #include "kit/picture.h"
 
 #include <array>
 #include <cstdint>
-#include <span>
 
 namespace orvell::kit {
 
@@ -24,10 +24,11 @@ void requireTrueColour(const Picture &picture, const char *work);
 [[nodiscard]] Picture mapToPalette(const Picture &rgb24, const Palette &palette,
                                    int threads = defaultThreadCount());
 
-/// mapToPalette for a caller that knows the cells of NearestColour's grid the picture's pixels
-/// fall in (as occupiedCells gives them), which then need not be found from the pixels.
+/// mapToPalette for a caller that has counted the picture's colours on the 6-bit grid, which then
+/// need not be counted again: the cells of it one entry is nearest throughout are looked up
+/// once, not for each pixel.
 [[nodiscard]] Picture mapToPalette(const Picture &rgb24, const Palette &palette,
-                                   std::span<const std::uint32_t> occupied, int threads);
+                                   const ColourHistogram &histogram, int threads);
 
 namespace detail {
 

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace orvell::kit::test {
 
@@ -129,6 +131,41 @@ inline std::size_t bruteNearest(const Palette &palette, Rgb c)
         }
     }
     return best;
+}
+
+/// A picture and a palette of few entries to map it to.
+struct PaletteCase {
+    std::string name;
+    Picture picture;
+    Palette palette;
+};
+
+/// Pictures large enough for NearestColour's prefill (36 000 pixels) with palettes one entry is
+/// nearest throughout most of their cells for; in the last, entry 255 is nearest in two fifths
+/// of the picture.
+inline std::vector<PaletteCase> fewEntryCases()
+{
+    const Picture photo = photoLike(200, 180, 9);
+    Picture twoAreas = makeTrueColour(200, 180, {});
+    TestRandom random(11);
+    for (int y = 0; y < twoAreas.height; ++y)
+        for (int x = 0; x < twoAreas.width; ++x) {
+            const Rgb centre = x < 120 ? Rgb{200, 60, 60} : Rgb{60, 200, 60};
+            std::uint8_t *p = twoAreas.row(y) + 3 * x;
+            p[0] = std::uint8_t(centre.r + random.below(17) - 8);
+            p[1] = std::uint8_t(centre.g + random.below(17) - 8);
+            p[2] = std::uint8_t(centre.b + random.below(17) - 8);
+        }
+    Palette lastTwoNearest(254, Rgb{0, 0, 255});
+    lastTwoNearest.push_back(Rgb{200, 60, 60});
+    lastTwoNearest.push_back(Rgb{60, 200, 60});
+    return {
+        {"one entry", photo, {{90, 140, 30}}},
+        {"black and white", photo, {{0, 0, 0}, {255, 255, 255}}},
+        {"three and a repeat", photo, {{200, 40, 90}, {30, 180, 160}, {120, 120, 120}, {200, 40, 90}}},
+        {"spread 16", photo, spreadPalette(16)},
+        {"entry 255 nearest", twoAreas, lastTwoNearest},
+    };
 }
 
 } // namespace orvell::kit::test

@@ -23,6 +23,17 @@ Palette randomPalette(test::TestRandom &random, int entries, int lo = 0, int hi 
     return palette;
 }
 
+// The cells of NearestColour's grid the cells of a histogram lie in, each once.
+std::vector<std::uint32_t> gridCellsOf(const ColourHistogram &histogram)
+{
+    std::vector<std::uint32_t> cells;
+    for (const ColourCell &cell : histogram.cells)
+        cells.push_back(NearestColour::cellOf(histogram.cornerOf(cell.index)));
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    return cells;
+}
+
 TEST(NearestColour, AgreesWithPlainScan)
 {
     test::TestRandom random(42);
@@ -114,6 +125,58 @@ TEST(NearestColour, PrefilledCellsAnswerAsLazilyFilledOnes)
         prefilled.prefill(cells, threads);
         for (const Rgb c : colours)
             ASSERT_EQ(prefilled.filledIndexOf(c), lazy.indexOf(c));
+    }
+}
+
+TEST(NearestColour, SharedEntryIsNearestEveryColourOfItsCell)
+{
+    for (const test::PaletteCase &c : test::fewEntryCases()) {
+        SCOPED_TRACE(c.name);
+        const ColourHistogram histogram = buildColourHistogram(c.picture, 6);
+        NearestColour nearest(c.palette);
+        nearest.prefill(gridCellsOf(histogram), 2);
+        const std::vector<std::uint8_t> shared = nearest.sharedEntries(histogram);
+        ASSERT_EQ(shared.size(), std::size_t(1) << 18);
+        std::size_t sharedPixels = 0;
+        for (const ColourCell &cell : histogram.cells) {
+            const Rgb corner = histogram.cornerOf(cell.index);
+            ASSERT_EQ(NearestColour::fineCellOf(corner), cell.index);
+            const std::uint8_t entry = shared[cell.index];
+            if (entry == NearestColour::kNoSharedEntry)
+                continue;
+            sharedPixels += cell.count;
+            for (int i = 0; i < 64; ++i) {
+                const Rgb colour{std::uint8_t(corner.r + (i >> 4)), std::uint8_t(corner.g + (i >> 2 & 3)),
+                                 std::uint8_t(corner.b + (i & 3))};
+                ASSERT_EQ(entry, test::bruteNearest(c.palette, colour))
+                    << int(colour.r) << "," << int(colour.g) << "," << int(colour.b);
+            }
+        }
+        EXPECT_GE(2 * sharedPixels, c.picture.pixelCount());
+        if (c.palette.size() == 1) {
+            EXPECT_EQ(sharedPixels, c.picture.pixelCount());
+        }
+    }
+}
+
+TEST(NearestColour, SharedEntriesAreNothingWhereNoCellHasOne)
+{
+    // Every grey on a palette of every grey: each cell of the greys holds four of them.
+    Picture greys = makeTrueColour(256, 160, {});
+    for (std::size_t i = 0; i < greys.pixels.size(); ++i)
+        greys.pixels[i] = std::uint8_t(i / 3 % 256);
+    Palette everyGrey;
+    for (int v = 0; v < 256; ++v)
+        everyGrey.push_back(Rgb{std::uint8_t(v), std::uint8_t(v), std::uint8_t(v)});
+    const ColourHistogram histogram = buildColourHistogram(greys, 6);
+    NearestColour nearest(everyGrey);
+    nearest.prefill(gridCellsOf(histogram), 2);
+    EXPECT_TRUE(nearest.sharedEntries(histogram).empty());
+    try {
+        (void)nearest.sharedEntries(buildColourHistogram(greys, 5));
+        FAIL() << "no error";
+    } catch (const KitError &e) {
+        EXPECT_EQ(e.code(), KitErrorCode::InternalError);
     }
 }
 

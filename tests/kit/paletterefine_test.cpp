@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 namespace orvell::kit {
 namespace {
 
@@ -49,6 +52,42 @@ TEST(PaletteRefine, PassOverThePixelsLowersTheErrorOfTheHistogramPasses)
         ASSERT_EQ(onPixels.size(), refined.size());
         EXPECT_LT(test::squaredError(picture, shownWith(picture, onPixels)),
                   test::squaredError(picture, shownWith(picture, refined)));
+    }
+}
+
+// Each entry at the mean of the pixels it is nearest, rounded half up; an unchosen one where it was.
+Palette meansOfNearestPixels(const Picture &picture, Palette palette)
+{
+    std::vector<std::array<std::int64_t, 4>> sums(palette.size(), {0, 0, 0, 0});
+    for (std::size_t i = 0; i < picture.pixels.size(); i += 3) {
+        const std::uint8_t *p = picture.pixels.data() + i;
+        std::array<std::int64_t, 4> &sum = sums[test::bruteNearest(palette, {p[0], p[1], p[2]})];
+        for (std::size_t c = 0; c < 3; ++c)
+            sum[c] += p[c];
+        ++sum[3];
+    }
+    for (std::size_t e = 0; e < palette.size(); ++e) {
+        const std::array<std::int64_t, 4> &sum = sums[e];
+        const auto mean = [&](std::size_t c) { return std::uint8_t((2 * sum[c] + sum[3]) / (2 * sum[3])); };
+        if (sum[3] > 0)
+            palette[e] = Rgb{mean(0), mean(1), mean(2)};
+    }
+    return palette;
+}
+
+TEST(PaletteRefine, PassOverThePixelsMovesEachEntryToTheMeanOfItsPixels)
+{
+    std::vector<test::PaletteCase> cases = test::fewEntryCases();
+    const Picture photo = test::photoLike(200, 180, 4);
+    const ColourHistogram histogram = buildColourHistogram(photo, 6);
+    cases.push_back({"refined 236", photo, refinePalette(histogram, wuPalette(histogram, 236))});
+    cases.push_back({"small picture", test::photoLike(40, 30, 2), test::spreadPalette(16)});
+    for (const test::PaletteCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Palette expected = meansOfNearestPixels(c.picture, c.palette);
+        EXPECT_EQ(refinePaletteOnPixels(c.picture, c.palette, buildColourHistogram(c.picture, 6), 3),
+                  expected);
+        EXPECT_EQ(refinePaletteOnPixels(c.picture, c.palette, 2), expected);
     }
 }
 

@@ -45,6 +45,21 @@ TEST(Remap, EveryPixelGetsItsNearestEntryAndThePaletteIsKept)
     }
 }
 
+TEST(Remap, CellsOneEntryIsNearestThroughoutMapAsTheirPixels)
+{
+    for (const test::PaletteCase &c : test::fewEntryCases()) {
+        SCOPED_TRACE(c.name);
+        const Picture counted = mapToPalette(c.picture, c.palette, buildColourHistogram(c.picture, 6), 3);
+        EXPECT_EQ(mapToPalette(c.picture, c.palette, 2).pixels, counted.pixels);
+        ASSERT_EQ(counted.pixels.size(), c.picture.pixelCount());
+        for (std::size_t i = 0; i < counted.pixels.size(); ++i) {
+            const Rgb colour{c.picture.pixels[3 * i], c.picture.pixels[3 * i + 1],
+                             c.picture.pixels[3 * i + 2]};
+            ASSERT_EQ(counted.pixels[i], test::bruteNearest(c.palette, colour)) << "pixel " << i;
+        }
+    }
+}
+
 TEST(Remap, SameBytesWhateverTheThreadCountAndOnEveryRun)
 {
     // Large enough (48 000 pixels) that the rows are shared among the threads.
