@@ -19,7 +19,7 @@ namespace {
 
 // A picture each for the cores when the pictures are of a megapixel or two; of large photos, one
 // at a time beside the one being stored, which shares the cores among its kernels.
-constexpr std::int64_t kPixelsAhead = 32LL * 1000 * 1000;
+constexpr std::uint64_t kPixelsAhead = 32ULL * 1000 * 1000;
 
 std::optional<kit::Picture> colourProcessed(const kit::Picture &loaded, const ColourRecipe &recipe,
                                             kit::PaletteSearch &search, int threads)
@@ -136,21 +136,22 @@ void PicturesAhead::doneWithSlotsBefore(std::size_t position)
     m_next = std::max(m_next, m_current);
 }
 
-// Under the lock. A picture not yet loaded is counted as large as the largest so far, and none is
-// begun beside another before one size is known.
+// Under the lock.
 bool PicturesAhead::mayBeginAnother() const
 {
-    const std::size_t held = m_next - m_current;
-    if (held == 0)
+    return m_next - m_current <= std::size_t(m_cores);
+}
+
+// Under the lock: the picture's turn has come, or the pixels it declares fit beside those the
+// others ahead hold or declare.
+bool PicturesAhead::hasRoomFor(std::size_t position, std::uint64_t pixels) const
+{
+    if (position == m_current)
         return true;
-    if (held > std::size_t(m_cores) || m_largest == 0)
-        return false;
-    std::int64_t pixels = m_largest;
-    for (std::size_t p = m_current; p < m_next; ++p) {
-        const Slot &slot = m_slots[p];
-        pixels += slot.pixels > 0 || slot.state == State::Done ? slot.pixels : m_largest;
-    }
-    return pixels <= kPixelsAhead;
+    std::uint64_t held = pixels;
+    for (std::size_t p = m_current; p < m_next; ++p)
+        held += p == position ? 0 : m_slots[p].pixels;
+    return held <= kPixelsAhead;
 }
 
 void PicturesAhead::serve()
@@ -173,6 +174,12 @@ void PicturesAhead::make(std::size_t position, kit::PaletteSearch &search, std::
     slot.state = State::UnderWay;
     const int threads = std::max(1, m_cores / ++m_underWay);
     lock.unlock();
+    // A header that cannot be read for its size takes the whole room.
+    const std::uint64_t declared = kit::declaredPixelCount(slot.path).value_or(kPixelsAhead);
+    lock.lock();
+    m_begin.wait(lock, [&] { return m_stopping || hasRoomFor(position, declared); });
+    slot.pixels = declared;
+    lock.unlock();
     kit::Picture loaded;
     std::exception_ptr loadFailure;
     const std::optional<FileStamp> stamp = stampOf(slot.path);
@@ -184,8 +191,7 @@ void PicturesAhead::make(std::size_t position, kit::PaletteSearch &search, std::
     const bool unchanged = stamp && stamp == stampOf(slot.path);
     lock.lock();
     slot.stamp = unchanged ? stamp : std::nullopt;
-    slot.pixels = std::int64_t(loaded.pixelCount());
-    m_largest = std::max(m_largest, slot.pixels);
+    slot.pixels = loaded.pixelCount();
     m_begin.notify_all();
     const bool render = !loadFailure && !m_stopping;
     lock.unlock();

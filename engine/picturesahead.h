@@ -53,9 +53,11 @@ private:
 /// Each is the kit's work on the same file with the same choices, so the bytes are those the run
 /// would make in turn (a store never replaces a source before its turn), and a failure is kept
 /// and raised at the step that would have met it. A file changed or gone by its turn is loaded
-/// again then, as it stands. No more pictures are under way or waiting than
-/// the process has cores, nor more pixels than kPixelsAhead, so a batch of large photos holds a
-/// few at a time; each gets its share of the cores for its kernels.
+/// again then, as it stands. No more pictures are under way or waiting than the process has
+/// cores, and a picture is read only once the pixels its header declares fit in kPixelsAhead
+/// beside those of the others (or its turn has come), so that a batch of large pictures holds a
+/// few at a time whatever the sizes of those before them; each gets its share of the cores for
+/// its kernels.
 class PicturesAhead {
 public:
     /// For the run's list of pictures; a recipe with no render mode loads them only.
@@ -95,7 +97,7 @@ private:
         kit::FilePath path;
         State state = State::Waiting;
         std::optional<FileStamp> stamp; // as the file was read, when it did not change meanwhile
-        std::int64_t pixels = 0;        // once loaded
+        std::uint64_t pixels = 0;       // declared, then as loaded
         kit::Picture loaded;
         std::exception_ptr loadFailure;
         RenderedAhead rendered;
@@ -103,6 +105,7 @@ private:
 
     void serve();
     bool mayBeginAnother() const;
+    bool hasRoomFor(std::size_t position, std::uint64_t pixels) const;
     void make(std::size_t position, kit::PaletteSearch &search, std::unique_lock<std::mutex> &lock);
     void doneWithSlotsBefore(std::size_t position);
 
@@ -112,7 +115,6 @@ private:
     std::size_t m_next = 0;    // the first slot not begun
     std::size_t m_current = 0; // the slot of the run's turn: those before it are done with
     int m_underWay = 0;
-    std::int64_t m_largest = 0; // pixels of the largest picture loaded so far
     bool m_stopping = false;
     std::mutex m_mutex;
     std::condition_variable m_begin;

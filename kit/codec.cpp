@@ -57,6 +57,23 @@ private:
     int m_fd;
 };
 
+// Fills the bytes from the file's start, or as much as it holds; a failed read raises its error.
+std::size_t readUpTo(const ReadOnlyFile &file, std::span<std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(file.fd(), bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw unreadable(errno);
+        if (got == 0)
+            break;
+        done += std::size_t(got);
+    }
+    return done;
+}
+
 std::vector<std::uint8_t> readFileBytes(const FilePath &path)
 {
     // The name without its folders, as a message about the file shows it.
@@ -73,18 +90,7 @@ std::vector<std::uint8_t> readFileBytes(const FilePath &path)
     if (file.fd() < 0)
         throw unreadable(errno);
     std::vector<std::uint8_t> bytes(std::size_t(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(file.fd(), bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw unreadable(errno);
-        if (got == 0)
-            break;
-        done += std::size_t(got);
-    }
-    bytes.resize(done);
+    bytes.resize(readUpTo(file, bytes));
     return bytes;
 }
 
@@ -166,6 +172,26 @@ bool knownFormat(int formatCode)
 }
 
 } // namespace
+
+std::optional<std::uint64_t> declaredPixelCount(const FilePath &path)
+{
+    // Enough for the header of every format it tells, behind the usual metadata.
+    constexpr std::size_t kHeadBytes = 256 * 1024;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) // a FIFO would block the open
+        return std::nullopt;
+    const ReadOnlyFile file(path.c_str());
+    if (file.fd() < 0)
+        return std::nullopt;
+    std::vector<std::uint8_t> head(kHeadBytes);
+    try {
+        head.resize(readUpTo(file, head));
+    } catch (const KitError &) {
+        return std::nullopt; // decodePicture reports it
+    }
+    const std::optional<SourceFormat> format = sniffFormat(head);
+    return format ? declaredPixelCount(*format, head) : std::nullopt;
+}
 
 Picture decodePicture(const FilePath &path)
 {

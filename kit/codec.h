@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "kit/filepath.h"
 #include "kit/picture.h"
 
@@ -25,6 +28,11 @@ inline constexpr int kFormatGif = 9;
 /// on a 256-entry grey ramp; everything else as 24-bit RGB, alpha composited onto white and
 /// turned upright as its EXIF orientation says. Failures are KitErrors.
 [[nodiscard]] Picture decodePicture(const FilePath &path);
+
+/// The number of pixels the header of the picture file declares, read from its first bytes, as
+/// the size of the work ahead before the picture is read; nothing when it cannot be told so
+/// (see declaredPixelCount of the bytes) or the file cannot be read. decodePicture checks it.
+[[nodiscard]] std::optional<std::uint64_t> declaredPixelCount(const FilePath &path);
 
 /// Writes the picture to path in the format of the code, replacing any file there only once the
 /// new one is complete.

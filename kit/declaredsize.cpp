@@ -266,7 +266,67 @@ void checkJpeg(std::span<const std::uint8_t> bytes)
         tooShort(frame->width, frame->height);
 }
 
+// Nothing for an empty picture, which no reader makes: its header says nothing of its size.
+std::optional<std::uint64_t> areaOf(std::uint64_t width, std::uint64_t height)
+{
+    return width * height > 0 ? std::optional(width * height) : std::nullopt;
+}
+
+// The sizes in a DIB header: 16 bits in the OS/2 one of 12 bytes, else 32, the height signed
+// (negative for rows top-down).
+std::optional<std::uint64_t> dibPixels(std::span<const std::uint8_t> dib)
+{
+    if (dib.size() < 12)
+        return std::nullopt;
+    if (readLe32(dib, 0) == 12)
+        return areaOf(readLe16(dib, 4), readLe16(dib, 6));
+    if (dib.size() < 12 + 4)
+        return std::nullopt;
+    const auto height = std::int32_t(readLe32(dib, 8));
+    return areaOf(readLe32(dib, 4), std::uint64_t(height < 0 ? -std::int64_t(height) : height));
+}
+
 } // namespace
+
+std::optional<std::uint64_t> declaredPixelCount(SourceFormat format, std::span<const std::uint8_t> bytes)
+{
+    constexpr std::size_t kBmpFileHeader = 14;
+    constexpr std::size_t kTgaHeader = 18;
+    constexpr std::size_t kPcxHeader = 12;
+    switch (format) {
+    case SourceFormat::Bmp: // not an array of bitmaps ("BA"), whose first header lies further on
+        if (bytes.size() < kBmpFileHeader || bytes[0] != 'B' || bytes[1] != 'M')
+            return std::nullopt;
+        return dibPixels(bytes.subspan(kBmpFileHeader));
+    case SourceFormat::Dib: return dibPixels(bytes);
+    case SourceFormat::Tga:
+        return bytes.size() < kTgaHeader ? std::nullopt : areaOf(readLe16(bytes, 12), readLe16(bytes, 14));
+    case SourceFormat::Pcx:
+        if (bytes.size() < kPcxHeader)
+            return std::nullopt;
+        return areaOf(std::uint16_t(readLe16(bytes, 8) - readLe16(bytes, 4) + 1),
+                      std::uint16_t(readLe16(bytes, 10) - readLe16(bytes, 6) + 1));
+    case SourceFormat::Png:
+        return bytes.size() < kPngIhdrEnd ? std::nullopt : areaOf(readBe32(bytes, 16), readBe32(bytes, 20));
+    case SourceFormat::Gif: {
+        const std::optional<Declared> frame = firstGifFrame(bytes);
+        return frame ? areaOf(frame->width, frame->height) : std::nullopt;
+    }
+    case SourceFormat::Jpeg: {
+        const std::optional<Declared> frame = jpegFrame(bytes);
+        if (!frame || frame->height == 0)
+            return std::nullopt;
+        return areaOf(frame->width, frame->height);
+    }
+    case SourceFormat::Tiff: {
+        const TiffDirectory directory(bytes);
+        const std::optional<std::uint32_t> width = directory.value(256);
+        const std::optional<std::uint32_t> height = directory.value(257);
+        return width && height ? areaOf(*width, *height) : std::nullopt;
+    }
+    default: return std::nullopt;
+    }
+}
 
 void checkDeclaredSize(SourceFormat format, std::span<const std::uint8_t> bytes)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "kit/formatsniffer.h"
@@ -13,5 +14,11 @@ namespace orvell::kit {
 /// readers take the pixel memory of the declared size before they read any data. Other formats
 /// pass; arithmetic-coded JPEG is checked by its decoder as it reads.
 void checkDeclaredSize(SourceFormat format, std::span<const std::uint8_t> bytes);
+
+/// The number of pixels the header of a BMP, DIB, TGA, PCX, PNG, GIF (its first frame),
+/// Huffman-coded JPEG or TIFF file declares; nothing for other formats or when the
+/// bytes, which may be the file's first part only, end before it.
+[[nodiscard]] std::optional<std::uint64_t> declaredPixelCount(SourceFormat format,
+                                                              std::span<const std::uint8_t> bytes);
 
 } // namespace orvell::kit

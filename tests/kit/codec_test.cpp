@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -770,6 +773,47 @@ TEST_F(CodecTest, ScriptsAndTextNamedAsPicturesAreRefused)
     }
     EXPECT_FALSE(QFileInfo::exists(path("marker.png")));
     EXPECT_FALSE(QFileInfo::exists("marker.png"));
+}
+
+} // namespace
+} // namespace orvell::kit
+
+namespace orvell::kit {
+namespace {
+
+// The header's size sizes the work ahead of a batch's turn: it must be the size the picture has.
+TEST(DeclaredPixelCount, IsTheDecodedSizeOfEveryPictureWhoseHeaderTellsIt)
+{
+    for (const QString folder : {"bmp", "gif", "jpg", "pcx", "png", "tga", "tif"}) {
+        int told = 0;
+        for (const QString &file : testDataFiles("images/" + folder)) {
+            SCOPED_TRACE(file.toStdString());
+            std::optional<Picture> picture;
+            try {
+                picture = decodePicture(file);
+            } catch (const KitError &) {
+                continue;
+            }
+            if (const std::optional<std::uint64_t> declared = declaredPixelCount(file)) {
+                EXPECT_EQ(*declared, picture->pixelCount());
+                ++told;
+            }
+        }
+        EXPECT_GT(told, 0) << folder.toStdString();
+    }
+}
+
+TEST_F(CodecTest, DeclaredPixelCountIsNothingWhereNoHeaderTellsIt)
+{
+    const std::vector<std::uint8_t> png = test::fileBytesOf(testData("images/png/basn2c08.png"));
+    createFile("cut.png", QByteArray(reinterpret_cast<const char *>(png.data()), 20));
+    createFile("text.txt", "no picture");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.bmp")).constData(), 0600), 0);
+
+    for (const char *name : {"cut.png", "text.txt", "fifo.bmp", "missing.bmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(declaredPixelCount(path(name)), std::nullopt); // a FIFO returns at once
+    }
 }
 
 } // namespace
