@@ -253,7 +253,7 @@ void NearestColour::storeSubcells(std::uint32_t cellIndex, const Cell *subcells)
         m_rests.emplace_back();
         if (subcell.count > kLeafSize) {
             m_rests.back() = Cell{subcell.offset + kLeafSize, std::uint16_t(subcell.count - kLeafSize)};
-            slot.entries[kRestFlag] = kHasRest;
+            slot.entries[kRestBits] |= 1u << s;
         }
     }
 }
@@ -265,8 +265,8 @@ const NearestColour::Leaf *NearestColour::leafOfFineCell(std::uint32_t fineCell)
     const Leaf &slot = m_slots[cellOf(corner)];
     if (isHead(slot))
         return &slot;
-    const std::uint32_t leaf = slot.entries[kFirstLeaf] + subcellOf(corner);
-    return m_rests[leaf].count == 0 ? &m_leaves[leaf] : nullptr;
+    const std::uint32_t subcell = subcellOf(corner);
+    return slot.entries[kRestBits] >> subcell & 1 ? nullptr : &m_leaves[slot.entries[kFirstLeaf] + subcell];
 }
 
 // The region where an entry is the answer is convex, as each rival bounds it by a plane; so an

@@ -116,11 +116,10 @@ private:
     };
 
     // A 5-bit cell's slot is a leaf, or, as no leaf has its first entry above its last, a split
-    // cell's mark: kSplitMark first, then kHasRest or 0, then the first of its eight leaves (one
-    // for each 6-bit cell), 0 until the cell is filled.
+    // cell's mark: kSplitMark first, then a bit for each 6-bit cell that has a rest, then the
+    // first of its eight leaves (one for each 6-bit cell), 0 until the cell is filled.
     static constexpr std::uint32_t kSplitMark = 0xFFFFFFFF;
-    static constexpr std::uint32_t kHasRest = 1;
-    static constexpr std::size_t kRestFlag = 1, kFirstLeaf = 3;
+    static constexpr std::size_t kRestBits = 1, kFirstLeaf = 3;
     static bool isHead(const Leaf &slot) { return slot.entries[0] <= slot.entries[kFirstLeaf]; }
 
     static std::uint32_t packed(const Candidate &candidate)
@@ -156,9 +155,10 @@ private:
     // dithering take half as long again.
     [[gnu::always_inline]] std::uint32_t nearestInSplit(const Leaf &slot, Rgb colour) const
     {
-        const std::uint32_t leaf = slot.entries[kFirstLeaf] + subcellOf(colour);
+        const std::uint32_t subcell = subcellOf(colour);
+        const std::uint32_t leaf = slot.entries[kFirstLeaf] + subcell;
         const Scored best = nearestInLeaf(m_leaves[leaf], colour);
-        if (slot.entries[kRestFlag] == kHasRest) [[unlikely]]
+        if (slot.entries[kRestBits] >> subcell & 1) [[unlikely]]
             return nearestInRest(leaf, colour, best);
         return best.entry;
     }
