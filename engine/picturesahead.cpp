@@ -173,44 +173,62 @@ void PicturesAhead::make(std::size_t position, kit::PaletteSearch &search, std::
     Slot &slot = m_slots[position];
     slot.state = State::UnderWay;
     const int threads = std::max(1, m_cores / ++m_underWay);
-    lock.unlock();
-    // A header that cannot be read for its size takes the whole room.
-    const std::uint64_t declared = kit::declaredPixelCount(slot.path).value_or(kPixelsAhead);
-    lock.lock();
-    m_begin.wait(lock, [&] { return m_stopping || hasRoomFor(position, declared); });
-    slot.pixels = declared;
-    lock.unlock();
-    kit::Picture loaded;
-    std::exception_ptr loadFailure;
-    const std::optional<FileStamp> stamp = stampOf(slot.path);
-    try {
-        loaded = kit::decodePicture(slot.path);
-    } catch (...) {
-        loadFailure = std::current_exception();
+    if (waitForRoom(position, lock)) {
+        lock.unlock();
+        Loading loading = load(slot.path);
+        lock.lock();
+        slot.stamp = loading.stamp;
+        slot.pixels = loading.picture.pixelCount();
+        m_begin.notify_all();
+        const bool render = !loading.failure && !m_stopping;
+        lock.unlock();
+        RenderedAhead rendered = render ? renderedAhead(loading.picture, search, threads) : RenderedAhead{};
+        lock.lock();
+        slot.loaded = std::move(loading.picture);
+        slot.loadFailure = loading.failure;
+        slot.rendered = std::move(rendered);
     }
-    const bool unchanged = stamp && stamp == stampOf(slot.path);
-    lock.lock();
-    slot.stamp = unchanged ? stamp : std::nullopt;
-    slot.pixels = loaded.pixelCount();
-    m_begin.notify_all();
-    const bool render = !loadFailure && !m_stopping;
-    lock.unlock();
-    RenderedAhead rendered;
-    if (render) {
-        try {
-            rendered = RenderedAhead(m_recipe, colourProcessed(loaded, m_recipe, search, threads), nullptr);
-        } catch (...) {
-            rendered = RenderedAhead(m_recipe, std::nullopt, std::current_exception());
-        }
-    }
-    lock.lock();
-    slot.loaded = std::move(loaded);
-    slot.loadFailure = loadFailure;
-    slot.rendered = std::move(rendered);
     slot.state = State::Done;
     --m_underWay;
     m_done.notify_all();
     m_begin.notify_all();
+}
+
+// With the lock held: false when the run ends first. A header that cannot be read for its size
+// takes the whole room.
+bool PicturesAhead::waitForRoom(std::size_t position, std::unique_lock<std::mutex> &lock)
+{
+    lock.unlock();
+    const std::uint64_t declared = kit::declaredPixelCount(m_slots[position].path).value_or(kPixelsAhead);
+    lock.lock();
+    m_begin.wait(lock, [&] { return m_stopping || hasRoomFor(position, declared); });
+    m_slots[position].pixels = declared;
+    return !m_stopping;
+}
+
+PicturesAhead::Loading PicturesAhead::load(const kit::FilePath &path)
+{
+    Loading loading;
+    const std::optional<FileStamp> before = stampOf(path);
+    try {
+        loading.picture = kit::decodePicture(path);
+    } catch (...) {
+        loading.failure = std::current_exception();
+    }
+    // A file changed while it was read is read again at its turn.
+    if (before && before == stampOf(path))
+        loading.stamp = before;
+    return loading;
+}
+
+RenderedAhead PicturesAhead::renderedAhead(const kit::Picture &loaded, kit::PaletteSearch &search,
+                                           int threads) const
+{
+    try {
+        return {m_recipe, colourProcessed(loaded, m_recipe, search, threads), nullptr};
+    } catch (...) {
+        return {m_recipe, std::nullopt, std::current_exception()};
+    }
 }
 
 } // namespace orvell::engine

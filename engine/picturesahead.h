@@ -103,10 +103,20 @@ private:
         RenderedAhead rendered;
     };
 
+    /// A picture as read, with the stamp of its file when it did not change meanwhile.
+    struct Loading {
+        kit::Picture picture;
+        std::exception_ptr failure;
+        std::optional<FileStamp> stamp;
+    };
+
     void serve();
     bool mayBeginAnother() const;
     bool hasRoomFor(std::size_t position, std::uint64_t pixels) const;
     void make(std::size_t position, kit::PaletteSearch &search, std::unique_lock<std::mutex> &lock);
+    bool waitForRoom(std::size_t position, std::unique_lock<std::mutex> &lock);
+    static Loading load(const kit::FilePath &path);
+    RenderedAhead renderedAhead(const kit::Picture &loaded, kit::PaletteSearch &search, int threads) const;
     void doneWithSlotsBefore(std::size_t position);
 
     const ColourRecipe m_recipe;

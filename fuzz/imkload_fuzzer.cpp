@@ -1,5 +1,6 @@
-// libFuzzer entry point: every input is written to a file and loaded as the batch run loads a
-// source picture. Anything but a picture or a KitError is a finding.
+// libFuzzer entry point: every input is written to a file, its header read for its size and the
+// file loaded, as the batch run does with a source picture ahead of its turn. Anything but a
+// picture or a KitError is a finding.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "kit/codec.h"
 #include "kit/imk.h"
 #include "kit/kiterror.h"
 #include "kit/picturetable.h"
@@ -49,6 +51,7 @@ void checkPicture(const orvell::kit::Picture &picture)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     writeInput(data, size);
+    static_cast<void>(orvell::kit::declaredPixelCount(inputPath()));
     try {
         const orvell::kit::PictureRef picture(orvell::kit::imkLoad(inputPath(), 0, 0));
         checkPicture(picture.picture());
