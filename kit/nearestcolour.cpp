@@ -401,9 +401,10 @@ std::vector<std::uint32_t> occupiedCells(const Picture &rgb24, int threads, int 
     return cells;
 }
 
-void NearestColour::prefill(std::span<const std::uint32_t> cells, int threads)
+// The cells of each grid the asked ones need that are not yet filled, finest first.
+std::array<std::vector<std::uint32_t>, NearestColour::kLevels>
+NearestColour::openCells(std::span<const std::uint32_t> cells) const
 {
-    // The open cells of each grid the asked ones need, finest first.
     std::array<std::vector<std::uint32_t>, kLevels> open;
     for (const std::uint32_t index : cells)
         if (grid().cells[index].count == 0)
@@ -419,6 +420,12 @@ void NearestColour::prefill(std::span<const std::uint32_t> cells, int threads)
             }
         }
     }
+    return open;
+}
+
+void NearestColour::prefill(std::span<const std::uint32_t> cells, int threads)
+{
+    const std::array<std::vector<std::uint32_t>, kLevels> open = openCells(cells);
     for (int level = 0; level < kLevels; ++level)
         fillInParallel(open[std::size_t(level)], threads, level);
     std::vector<std::uint32_t> dense;
@@ -429,6 +436,29 @@ void NearestColour::prefill(std::span<const std::uint32_t> cells, int threads)
             storeWholeCell(index);
     }
     splitInParallel(dense, threads);
+}
+
+void NearestColour::prefillCoarse(std::span<const std::uint32_t> cells, int threads)
+{
+    const std::array<std::vector<std::uint32_t>, kLevels> open = openCells(cells);
+    for (int level = 0; level < kCoarseLevel + 1; ++level)
+        fillInParallel(open[std::size_t(level)], threads, level);
+}
+
+std::uint8_t NearestColour::coarseIndexOf(Rgb colour) const
+{
+    const Level &coarse = m_levels[kCoarseLevel];
+    const Cell &cell = coarse.cells[indexAt(colour, bitsOf(kCoarseLevel))];
+    const Candidate *candidates = coarse.candidates.data() + cell.offset;
+    // The candidates lie in the order collect kept them: the distance, then the index, decides.
+    std::uint32_t best = std::numeric_limits<std::uint32_t>::max();
+    for (std::uint32_t i = 0; i < cell.count; ++i) {
+        const Candidate &c = candidates[i];
+        const auto distance =
+            std::uint32_t(squared(c.r - colour.r) + squared(c.g - colour.g) + squared(c.b - colour.b));
+        best = std::min(best, distance << 8 | c.index);
+    }
+    return std::uint8_t(best);
 }
 
 } // namespace orvell::kit

@@ -74,6 +74,15 @@ public:
     /// What a cell holds does not depend on the threads or the order, so neither do the answers.
     void prefill(std::span<const std::uint32_t> cells, int threads);
 
+    /// For a few look-ups spread over many cells, as of the means of a histogram's cells: fills,
+    /// for these cells (each as cellOf gives it), only the grid of one bit less a channel and those
+    /// coarser, on up to `threads` threads, and not the cache.
+    void prefillCoarse(std::span<const std::uint32_t> cells, int threads);
+
+    /// indexOf for a colour whose cell prefillCoarse has filled, by a scan of the entries that can
+    /// be nearest in its cell of the grid of one bit less; many threads may ask at once.
+    [[nodiscard]] std::uint8_t coarseIndexOf(Rgb colour) const;
+
     /// True when a picture of this many pixels is worth a prefill on several threads before its
     /// pixels are looked up.
     [[nodiscard]] static bool worthPrefilling(std::size_t pixels) { return pixels >= kGridCells; }
@@ -98,6 +107,7 @@ private:
     static_assert(kFineBits == kCellBits + 1);
     static constexpr int kCoarsestBits = 2;
     static constexpr int kLevels = kCellBits - kCoarsestBits + 1;
+    static constexpr int kCoarseLevel = kLevels - 2;
 
     struct Candidate {
         std::uint8_t r, g, b, index;
@@ -201,6 +211,7 @@ private:
     Cell collectFrom(int level, Rgb colour, std::vector<Candidate> &pool) const;
     static Cell collect(const Candidate *from, std::uint32_t count, Rgb colour, int shift,
                         std::vector<Candidate> &pool);
+    std::array<std::vector<std::uint32_t>, kLevels> openCells(std::span<const std::uint32_t> cells) const;
     void fillInParallel(std::span<const std::uint32_t> indices, int threads, int level);
     void splitInParallel(std::span<const std::uint32_t> indices, int threads);
     void storeWholeCell(std::uint32_t cellIndex);

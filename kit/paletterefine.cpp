@@ -121,13 +121,13 @@ Palette refinePalette(const ColourHistogram &histogram, Palette seed, int maxPas
     std::int64_t previousError = -1;
     for (int pass = 0; pass < maxPasses; ++pass) {
         NearestColour nearest(palette);
-        nearest.prefill(searched, threads);
+        nearest.prefillCoarse(searched, threads);
         // Integer sums, merged in part order: the same totals for any number of parts.
         std::vector<Assignment> assigned(static_cast<std::size_t>(parts), Assignment(palette.size()));
         forEachSlice(cells.size(), parts, [&](std::size_t begin, std::size_t end, int part) {
             Assignment &mine = assigned[std::size_t(part)];
             for (std::size_t i = begin; i < end; ++i) {
-                const std::uint8_t index = nearest.filledIndexOf(means[i]);
+                const std::uint8_t index = nearest.coarseIndexOf(means[i]);
                 mine.clusters[index].add(cells[i]);
                 mine.error += cellError(cells[i], palette[index]);
             }

@@ -79,18 +79,22 @@ TEST(NearestColour, AgreesWithPlainScan)
             queries.push_back(entry);
             queries.push_back(Rgb{entry.r, std::uint8_t(entry.g ^ 1), std::uint8_t(entry.b + 8)});
         }
-        // Filled cell by cell as asked, and filled whole first by several threads.
-        NearestColour prefilled(c.palette);
+        // Filled cell by cell as asked, filled whole first by several threads, and filled only
+        // down to the coarse grid.
+        NearestColour prefilled(c.palette), coarse(c.palette);
         std::vector<std::uint32_t> everyCell(NearestColour::kGridCells);
         std::iota(everyCell.begin(), everyCell.end(), 0u);
         prefilled.prefill(everyCell, 3);
+        coarse.prefillCoarse(everyCell, 2);
         int wrong = 0;
         for (const Rgb q : queries) {
             const std::size_t expected = test::bruteNearest(c.palette, q);
-            if ((nearest.indexOf(q) != expected || prefilled.filledIndexOf(q) != expected) && ++wrong <= 5)
+            if ((nearest.indexOf(q) != expected || prefilled.filledIndexOf(q) != expected ||
+                 coarse.coarseIndexOf(q) != expected) &&
+                ++wrong <= 5)
                 ADD_FAILURE() << "colour " << int(q.r) << "," << int(q.g) << "," << int(q.b) << ": index "
                               << int(nearest.indexOf(q)) << ", prefilled " << int(prefilled.filledIndexOf(q))
-                              << ", scan " << expected;
+                              << ", coarse " << int(coarse.coarseIndexOf(q)) << ", scan " << expected;
         }
         EXPECT_EQ(wrong, 0);
     }
