@@ -190,7 +190,7 @@ Picture emptyPicture(const jpeg_decompress_struct &info, bool grey)
     if (grey)
         picture.palette = greyPalette();
     if (!info.arith_code)
-        picture.pixels.reserve(picture.rowBytes() * std::size_t(picture.height));
+        reserveMapped(picture.pixels, picture.rowBytes() * std::size_t(picture.height));
     return picture;
 }
 

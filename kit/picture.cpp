@@ -1,6 +1,28 @@
 #include "picture.h"
 
+#include "kit/parallel.h"
+
 namespace orvell::kit {
+
+namespace {
+
+constexpr std::size_t kPage = 4096;
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+
+} // namespace
+
+void reserveMapped(PixelBytes &bytes, std::size_t capacity)
+{
+    bytes.reserve(capacity);
+    // The room past the bytes is the allocator's fresh block: a write to each page maps it.
+    std::uint8_t *const room = bytes.data() + bytes.size();
+    const std::size_t pages = (bytes.capacity() - bytes.size()) / kPage;
+    forEachSlice(pages, partsFor(pages, kLargePage / kPage, defaultThreadCount()),
+                 [room](std::size_t begin, std::size_t end, int) {
+                     for (std::size_t page = begin; page < end; ++page)
+                         room[page * kPage] = 0;
+                 });
+}
 
 Picture makeTrueColour(int width, int height, Rgb fill)
 {
@@ -8,6 +30,7 @@ Picture makeTrueColour(int width, int height, Rgb fill)
     picture.width = width;
     picture.height = height;
     picture.bitsPerPixel = 24;
+    reserveMapped(picture.pixels, picture.pixelCount() * 3);
     picture.pixels.resize(picture.pixelCount() * 3);
     if (fill == Rgb{}) // black already, as decoders that fill every pixel ask for it
         return picture;
@@ -26,7 +49,8 @@ Picture makePalettised(int width, int height, Palette palette)
     picture.height = height;
     picture.bitsPerPixel = bitsForPaletteSize(palette.size());
     picture.palette = std::move(palette);
-    picture.pixels.assign(picture.pixelCount(), 0);
+    reserveMapped(picture.pixels, picture.pixelCount());
+    picture.pixels.resize(picture.pixelCount());
     return picture;
 }
 

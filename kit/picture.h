@@ -67,6 +67,12 @@ inline int bitsForPaletteSize(std::size_t entries)
     return 8;
 }
 
+/// Reserves room for `capacity` bytes whose pages the pool's threads map at once. The system
+/// clears fresh memory a page at a time as it is first written, which a virtual machine makes
+/// slow (tens of milliseconds for the 44 MB of a 14.7 MP photo on one thread, a few on several),
+/// so a picture written by one thread, as a decoder writes it, need not pay for that on its own.
+void reserveMapped(PixelBytes &bytes, std::size_t capacity);
+
 /// A 24-bit picture of the given size, every pixel set to the colour.
 Picture makeTrueColour(int width, int height, Rgb fill);
 

@@ -10,6 +10,7 @@ Picture widenToTrueColour(const Picture &picture)
     wide.width = picture.width;
     wide.height = picture.height;
     wide.bitsPerPixel = 24;
+    reserveMapped(wide.pixels, picture.pixelCount() * 3);
     wide.pixels.resize(picture.pixelCount() * 3);
     std::uint8_t *out = wide.pixels.data();
     const Rgb kBlack{};
