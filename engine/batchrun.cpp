@@ -84,7 +84,7 @@ PictureEnd renderPicture(RunContext &run, PicturesAhead &ahead, std::size_t posi
     }
     if (yieldThenCheckAbort(run, abortWindow))
         return PictureEnd::Aborted;
-    if (step([&] { SaveImage(run); }))
+    if (step([&] { SaveImage(run, ahead.takeEncoded(position)); }))
         emptyBuffer(run, run.picture);
     return PictureEnd::Done;
 }
@@ -94,7 +94,7 @@ void runPictures(RunContext &run, AbortWindow &abortWindow)
     settings::BatchSettings &s = settings::batchSettings();
     const QStringList sources = s.SourceFiles;
     run.sources.startRun(sources);
-    PicturesAhead ahead(sources, recipeOfChoices(run));
+    PicturesAhead ahead(sources, recipeOfChoices(run), storeRecipeOfChoices(run));
     for (qsizetype i = 0; i < sources.size(); ++i) {
         abortWindow.repaint();
         if (abortChecked(run, abortWindow))

@@ -141,7 +141,7 @@ void tileEveryPicture(RunContext &run, AbortWindow &abortWindow)
 {
     settings::BatchSettings &s = settings::batchSettings();
     const QStringList sources = s.SourceFiles;
-    PicturesAhead ahead(sources, ColourRecipe{});
+    PicturesAhead ahead(sources, ColourRecipe{}, std::nullopt);
     for (qsizetype i = 0; i < sources.size(); ++i) {
         abortWindow.repaint();
         if (s.AbortRequested) {

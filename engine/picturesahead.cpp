@@ -54,8 +54,25 @@ std::optional<kit::Picture> RenderedAhead::take(const ColourRecipe &wanted)
     return std::exchange(m_picture, std::nullopt);
 }
 
-PicturesAhead::PicturesAhead(const QStringList &sources, ColourRecipe recipe)
+EncodedAhead::EncodedAhead(StoreRecipe recipe, Of of, std::vector<std::uint8_t> bytes)
+    : m_recipe(recipe)
+    , m_of(of)
+    , m_bytes(std::move(bytes))
+{}
+
+std::optional<std::vector<std::uint8_t>>
+EncodedAhead::take(const StoreRecipe &wanted, kit::PictureHandle stored, const TakenAhead &taken)
+{
+    const kit::PictureHandle madeOf = m_of == Of::Loaded ? taken.loaded : taken.rendered;
+    if (!(wanted == m_recipe) || stored == 0 || stored != madeOf)
+        return std::nullopt;
+    return std::exchange(m_bytes, std::nullopt);
+}
+
+PicturesAhead::PicturesAhead(const QStringList &sources, ColourRecipe recipe,
+                             std::optional<StoreRecipe> store)
     : m_recipe(std::move(recipe))
+    , m_store(store)
     , m_cores(kit::defaultThreadCount())
     , m_callersSearch(std::make_unique<kit::PaletteSearch>())
 {
@@ -94,6 +111,7 @@ kit::Picture PicturesAhead::takeLoaded(std::size_t position)
     if (!slot.stamp || slot.stamp != stampOf(slot.path)) {
         slot.loaded = {};
         slot.rendered = {};
+        slot.encoded = {};
         lock.unlock();
         return kit::decodePicture(slot.path);
     }
@@ -106,6 +124,12 @@ RenderedAhead PicturesAhead::takeRendered(std::size_t position)
 {
     const std::lock_guard lock(m_mutex);
     return std::move(m_slots.at(position).rendered);
+}
+
+EncodedAhead PicturesAhead::takeEncoded(std::size_t position)
+{
+    const std::lock_guard lock(m_mutex);
+    return std::move(m_slots.at(position).encoded);
 }
 
 std::optional<PicturesAhead::FileStamp> PicturesAhead::stampOf(const kit::FilePath &path)
@@ -131,6 +155,7 @@ void PicturesAhead::doneWithSlotsBefore(std::size_t position)
         Slot &slot = m_slots[m_current];
         slot.loaded = {};
         slot.rendered = {};
+        slot.encoded = {};
         slot.pixels = 0;
     }
     m_next = std::max(m_next, m_current);
@@ -183,10 +208,12 @@ void PicturesAhead::make(std::size_t position, kit::PaletteSearch &search, std::
         const bool render = !loading.failure && !m_stopping;
         lock.unlock();
         RenderedAhead rendered = render ? renderedAhead(loading.picture, search, threads) : RenderedAhead{};
+        EncodedAhead encoded = render ? encodedAhead(loading.picture, rendered) : EncodedAhead{};
         lock.lock();
         slot.loaded = std::move(loading.picture);
         slot.loadFailure = loading.failure;
         slot.rendered = std::move(rendered);
+        slot.encoded = std::move(encoded);
     }
     slot.state = State::Done;
     --m_underWay;
@@ -228,6 +255,21 @@ RenderedAhead PicturesAhead::renderedAhead(const kit::Picture &loaded, kit::Pale
         return {m_recipe, colourProcessed(loaded, m_recipe, search, threads), nullptr};
     } catch (...) {
         return {m_recipe, std::nullopt, std::current_exception()};
+    }
+}
+
+// Of the result, or of the picture as loaded when the recipe makes nothing of it; nothing when the
+// colour process failed, as then nothing is stored.
+EncodedAhead PicturesAhead::encodedAhead(const kit::Picture &loaded, const RenderedAhead &rendered) const
+{
+    const kit::Picture *const result = rendered.made();
+    if (!m_store || rendered.failed())
+        return {};
+    try {
+        return {*m_store, result ? EncodedAhead::Of::Rendered : EncodedAhead::Of::Loaded,
+                kit::encodedPicture(result ? *result : loaded, m_store->formatCode, m_store->compressCode)};
+    } catch (...) {
+        return {}; // the store meets the failure again
     }
 }
 

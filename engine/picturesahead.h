@@ -15,6 +15,7 @@
 
 #include "kit/filepath.h"
 #include "kit/picture.h"
+#include "kit/picturetable.h"
 
 namespace orvell::kit {
 class PaletteSearch;
@@ -41,10 +42,49 @@ public:
     /// for other choices or not at all.
     std::optional<kit::Picture> take(const ColourRecipe &wanted);
 
+    /// The result, while it is not taken; none when nothing was made.
+    [[nodiscard]] const kit::Picture *made() const { return m_picture ? &*m_picture : nullptr; }
+    [[nodiscard]] bool failed() const { return bool(m_failure); }
+
 private:
     ColourRecipe m_recipe;
     std::optional<kit::Picture> m_picture;
     std::exception_ptr m_failure;
+};
+
+/// What the store of each picture writes: the format and compression codes of the choices.
+struct StoreRecipe {
+    int formatCode = 0;
+    int compressCode = 0;
+    bool operator==(const StoreRecipe &) const = default;
+};
+
+/// The pictures PictureFrame took from the work ahead for the picture of the run's turn, so that
+/// its store can tell whether the encoding made ahead is of the picture it holds.
+struct TakenAhead {
+    kit::PictureHandle loaded = 0;
+    kit::PictureHandle rendered = 0;
+};
+
+/// One picture's encoding as made ahead of its store: of the picture as loaded, when its colour
+/// process makes nothing, else of its result.
+class EncodedAhead {
+public:
+    enum class Of { Loaded, Rendered };
+
+    EncodedAhead() = default;
+    EncodedAhead(StoreRecipe recipe, Of of, std::vector<std::uint8_t> bytes);
+
+    /// The bytes made for `wanted` when the picture to store, behind `stored`, is the one they were
+    /// made of; nothing otherwise, or when none were made (a failure to encode is met again by the
+    /// store itself, in its own order).
+    std::optional<std::vector<std::uint8_t>> take(const StoreRecipe &wanted, kit::PictureHandle stored,
+                                                  const TakenAhead &taken);
+
+private:
+    StoreRecipe m_recipe;
+    Of m_of = Of::Loaded;
+    std::optional<std::vector<std::uint8_t>> m_bytes;
 };
 
 /// The pictures of a batch run loaded and rendered on threads of their own ahead of their turn,
@@ -60,8 +100,9 @@ private:
 /// its kernels.
 class PicturesAhead {
 public:
-    /// For the run's list of pictures; a recipe with no render mode loads them only.
-    PicturesAhead(const QStringList &sources, ColourRecipe recipe);
+    /// For the run's list of pictures; a recipe with no render mode loads them only, and with no
+    /// store recipe nothing is encoded.
+    PicturesAhead(const QStringList &sources, ColourRecipe recipe, std::optional<StoreRecipe> store);
     /// The pictures under way are finished, the rest are not begun.
     ~PicturesAhead();
     PicturesAhead(const PicturesAhead &) = delete;
@@ -73,6 +114,9 @@ public:
 
     /// Its colour process; call after takeLoaded for the same position.
     RenderedAhead takeRendered(std::size_t position);
+
+    /// Its encoding for the store; call after takeLoaded for the same position.
+    EncodedAhead takeEncoded(std::size_t position);
 
 private:
     enum class State { Waiting, UnderWay, Done };
@@ -101,6 +145,7 @@ private:
         kit::Picture loaded;
         std::exception_ptr loadFailure;
         RenderedAhead rendered;
+        EncodedAhead encoded;
     };
 
     /// A picture as read, with the stamp of its file when it did not change meanwhile.
@@ -117,9 +162,11 @@ private:
     bool waitForRoom(std::size_t position, std::unique_lock<std::mutex> &lock);
     static Loading load(const kit::FilePath &path);
     RenderedAhead renderedAhead(const kit::Picture &loaded, kit::PaletteSearch &search, int threads) const;
+    EncodedAhead encodedAhead(const kit::Picture &loaded, const RenderedAhead &rendered) const;
     void doneWithSlotsBefore(std::size_t position);
 
     const ColourRecipe m_recipe;
+    const std::optional<StoreRecipe> m_store;
     const int m_cores;
     std::vector<Slot> m_slots;
     std::size_t m_next = 0;    // the first slot not begun

@@ -20,7 +20,9 @@ void emptyBuffer(RunContext &run, kit::PictureBuffer &buffer)
 void loadPicture(RunContext &run, PicturesAhead &ahead, std::size_t position)
 {
     emptyBuffer(run, run.picture);
+    run.takenAhead = {};
     run.picture.setImage(kit::addPicture(ahead.takeLoaded(position)));
+    run.takenAhead.loaded = run.picture.image();
 }
 
 void redrawIfShown(RunContext &run)

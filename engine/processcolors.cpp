@@ -57,19 +57,21 @@ ColourRecipe recipeFor(const RunContext &run, std::int32_t colours)
     }
 }
 
-kit::PictureHandle madeAheadOrNow(RenderedAhead &ahead, const ColourRecipe &wanted,
+kit::PictureHandle madeAheadOrNow(RunContext &run, RenderedAhead &ahead, const ColourRecipe &wanted,
                                   const std::function<kit::PictureHandle()> &makeNow)
 {
-    if (std::optional<kit::Picture> made = ahead.take(wanted))
-        return kit::addPicture(std::move(*made));
-    return makeNow();
+    std::optional<kit::Picture> made = ahead.take(wanted);
+    if (!made)
+        return makeNow();
+    run.takenAhead.rendered = kit::addPicture(std::move(*made));
+    return run.takenAhead.rendered;
 }
 
 void renderToGrey(RunContext &run, RenderedAhead &ahead)
 {
     report(run, QStringLiteral("Rendering to Greyscale... "));
-    run.picture.setImage(
-        madeAheadOrNow(ahead, recipeFor(run, 0), [&] { return kit::imkGrayScale(run.picture.image()); }));
+    run.picture.setImage(madeAheadOrNow(run, ahead, recipeFor(run, 0),
+                                        [&] { return kit::imkGrayScale(run.picture.image()); }));
     redrawIfShown(run);
 }
 
@@ -77,7 +79,7 @@ void renderToPalette(RunContext &run, RenderedAhead &ahead)
 {
     ConvertToTrueColor(run);
     report(run, QStringLiteral("Rendering to your Palette... "));
-    run.picture.setImage(madeAheadOrNow(ahead, recipeFor(run, 0), [&] {
+    run.picture.setImage(madeAheadOrNow(run, ahead, recipeFor(run, 0), [&] {
         return kit::imkForcePal(run.picture.image(), run.scratch.paletteHandle(), run.paletteSearch);
     }));
     redrawIfShown(run);
@@ -91,7 +93,7 @@ void renderToColourCount(RunContext &run, RenderedAhead &ahead)
     if (s.ColorCount < kTrueColour) {
         report(run, QStringLiteral("Rendering to ") + QString::number(s.ColorCount) +
                         QStringLiteral(" colors..."));
-        run.picture.setImage(madeAheadOrNow(ahead, recipeFor(run, s.ColorCount), [&] {
+        run.picture.setImage(madeAheadOrNow(run, ahead, recipeFor(run, s.ColorCount), [&] {
             return kit::imkReduceColors(run.picture.image(), s.ColorCount, 1, s.Dither, 1);
         }));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/picturesahead.h"
 #include "engine/runcontrol.h"
 #include "engine/sessionlog.h"
 #include "engine/sourceguard.h"
@@ -23,6 +24,7 @@ struct RunContext {
     kit::PictureBuffer picture; ///< PictureFrame: the picture being rendered
     kit::PictureBuffer scratch; ///< ScratchFrame: the loaded palette, or the palette run's canvas
     kit::PaletteSearch paletteSearch;
+    TakenAhead takenAhead; ///< what PictureFrame took from the work ahead for this picture
     SessionLog log;
     SourceGuard sources;
     RunControl control;

@@ -5,6 +5,7 @@
 #include "engine/runcontext.h"
 #include "engine/runfailure.h"
 #include "engine/runfrontend.h"
+#include "kit/codec.h"
 #include "kit/imk.h"
 #include "platform/filenames.h"
 #include "platform/paths.h"
@@ -32,13 +33,17 @@ QString outputName()
     return outputNameOf(s.FileName, s.SerialText, s.SaveExt);
 }
 
-void store(RunContext &run, const QString &path)
+void store(RunContext &run, const QString &path, EncodedAhead &encoded)
 {
     const settings::BatchSettings &s = settings::batchSettings();
     report(run, QStringLiteral("Saving ") + s.OutName);
     if (const QString reason = run.sources.refusalOfStore(path, run.log); !reason.isEmpty())
         throw RunFailure(QStringLiteral("Not saved: ") + s.OutName + reason);
-    kit::imkStore(platform::systemPath(path), run.picture.image(), s.FormatCode, s.CompressCode);
+    if (const std::optional<std::vector<std::uint8_t>> bytes =
+            encoded.take({s.FormatCode, s.CompressCode}, run.picture.image(), run.takenAhead))
+        kit::storeEncoded(platform::systemPath(path), *bytes);
+    else
+        kit::imkStore(platform::systemPath(path), run.picture.image(), s.FormatCode, s.CompressCode);
     run.sources.noteStored(path);
 }
 
@@ -59,7 +64,14 @@ QString serialText(qint64 number)
     return number < 0 ? u'-' + digits : digits;
 }
 
-void SaveImage(RunContext &run)
+StoreRecipe storeRecipeOfChoices(RunContext &run)
+{
+    const settings::BatchSettings &s = settings::batchSettings();
+    const auto format = std::int16_t(settings::formatCodeOfPosition(run.frontEnd.outputFormat().position));
+    return {format, settings::compressionCode(format, s.Compress, s.JpegQuality, s.CompressCode)};
+}
+
+void SaveImage(RunContext &run, EncodedAhead encoded)
 {
     settings::BatchSettings &s = settings::batchSettings();
     const ListChoice format = run.frontEnd.outputFormat();
@@ -72,7 +84,7 @@ void SaveImage(RunContext &run)
     s.FormatCode = std::int16_t(settings::formatCodeOfPosition(format.position));
     settings::SetCompression();
     underRunPolicy(
-        run, [&] { store(run, path); }, run.frontEnd.haltOnSaveError(),
+        run, [&] { store(run, path, encoded); }, run.frontEnd.haltOnSaveError(),
         QStringLiteral("ERROR SAVING: ") + s.OutName);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <optional>
 #include <span>
@@ -129,24 +130,42 @@ void validatePicture(const Picture &picture)
             throw KitError(KitErrorCode::InvalidPicture, "colour index outside the palette");
 }
 
-// BMP and DIB go to the file a few rows at a time as our own writer packs them, PNG whole as
-// libpng packs it; the other formats as GraphicsMagick encodes them, whole.
-void writeEncoded(AtomicFile &file, const Picture &picture, int formatCode, int compression)
+// BMP and DIB go out a few rows at a time as our own writer packs them, PNG whole as libpng packs
+// it; the other formats as GraphicsMagick encodes them, whole.
+void writeEncoded(const Picture &picture, int formatCode, int compression,
+                  const std::function<void(std::span<const std::uint8_t>)> &write)
 {
-    const auto write = [&](std::span<const std::uint8_t> bytes) { file.write(bytes); };
     switch (formatCode) {
     case kFormatBmp: return writeBmp(picture, BmpLayout::File, write);
     case kFormatDib: return writeBmp(picture, BmpLayout::HeaderlessDib, write);
-    case kFormatTiff: return file.write(encodeWithMagick(picture, MagickFormat::Tiff, compression));
-    case kFormatTga: return file.write(encodeWithMagick(picture, MagickFormat::Tga, compression));
-    case kFormatPcx: return file.write(encodeWithMagick(picture, MagickFormat::Pcx, compression));
+    case kFormatTiff: return write(encodeWithMagick(picture, MagickFormat::Tiff, compression));
+    case kFormatTga: return write(encodeWithMagick(picture, MagickFormat::Tga, compression));
+    case kFormatPcx: return write(encodeWithMagick(picture, MagickFormat::Pcx, compression));
     case kFormatJpeg:
-        return file.write(encodeWithMagick(picture, MagickFormat::Jpeg,
-                                           compression == 0 ? kHighestJpegQuality : compression));
-    case kFormatPng: return file.write(pngBytes(picture));
-    case kFormatGif: return file.write(encodeWithMagick(picture, MagickFormat::Gif, compression));
+        return write(encodeWithMagick(picture, MagickFormat::Jpeg,
+                                      compression == 0 ? kHighestJpegQuality : compression));
+    case kFormatPng: return write(pngBytes(picture));
+    case kFormatGif: return write(encodeWithMagick(picture, MagickFormat::Gif, compression));
     default: throw KitError(KitErrorCode::UnsupportedOutputFormat, std::to_string(formatCode));
     }
+}
+
+bool knownFormat(int formatCode)
+{
+    return formatCode == kFormatTiff || formatCode == kFormatTga || formatCode == kFormatBmp ||
+           formatCode == kFormatDib || formatCode == kFormatPcx || formatCode == kFormatJpeg ||
+           formatCode == kFormatPng || formatCode == kFormatGif;
+}
+
+void checkStorable(const Picture &picture, int formatCode, int compression)
+{
+    if (!knownFormat(formatCode))
+        throw KitError(KitErrorCode::UnsupportedOutputFormat, std::to_string(formatCode));
+    if (!validCompression(formatCode, compression))
+        throw KitError(KitErrorCode::InvalidCompression, std::to_string(compression));
+    validatePicture(picture);
+    if (formatCode == kFormatGif && !picture.hasPalette())
+        throw KitError(KitErrorCode::UnsupportedOutputFormat, "GIF holds at most 256 colours");
 }
 
 using DirectDecoder = std::optional<Picture> (*)(std::span<const std::uint8_t>);
@@ -162,13 +181,6 @@ DirectDecoder directDecoder(SourceFormat format)
     case SourceFormat::Dib: return &decodeDib;
     default: return nullptr;
     }
-}
-
-bool knownFormat(int formatCode)
-{
-    return formatCode == kFormatTiff || formatCode == kFormatTga || formatCode == kFormatBmp ||
-           formatCode == kFormatDib || formatCode == kFormatPcx || formatCode == kFormatJpeg ||
-           formatCode == kFormatPng || formatCode == kFormatGif;
 }
 
 } // namespace
@@ -216,18 +228,38 @@ Picture decodePicture(const FilePath &path)
 
 void encodePicture(const FilePath &path, const Picture &picture, int formatCode, int compression)
 {
-    if (!knownFormat(formatCode))
-        throw KitError(KitErrorCode::UnsupportedOutputFormat, std::to_string(formatCode));
-    if (!validCompression(formatCode, compression))
-        throw KitError(KitErrorCode::InvalidCompression, std::to_string(compression));
-    validatePicture(picture);
-    if (formatCode == kFormatGif && !picture.hasPalette())
-        throw KitError(KitErrorCode::UnsupportedOutputFormat, "GIF holds at most 256 colours");
+    checkStorable(picture, formatCode, compression);
     try {
         // The temporary file comes first so that a missing or closed destination fails before
         // the work of encoding; it disappears again if anything below fails.
         AtomicFile file(path);
-        writeEncoded(file, picture, formatCode, compression);
+        writeEncoded(picture, formatCode, compression,
+                     [&](std::span<const std::uint8_t> bytes) { file.write(bytes); });
+        file.commit();
+    } catch (const std::bad_alloc &) {
+        throw KitError(KitErrorCode::OutOfMemory);
+    }
+}
+
+std::vector<std::uint8_t> encodedPicture(const Picture &picture, int formatCode, int compression)
+{
+    checkStorable(picture, formatCode, compression);
+    try {
+        std::vector<std::uint8_t> encoded;
+        writeEncoded(picture, formatCode, compression, [&](std::span<const std::uint8_t> bytes) {
+            encoded.insert(encoded.end(), bytes.begin(), bytes.end());
+        });
+        return encoded;
+    } catch (const std::bad_alloc &) {
+        throw KitError(KitErrorCode::OutOfMemory);
+    }
+}
+
+void storeEncoded(const FilePath &path, std::span<const std::uint8_t> encoded)
+{
+    try {
+        AtomicFile file(path);
+        file.write(encoded);
         file.commit();
     } catch (const std::bad_alloc &) {
         throw KitError(KitErrorCode::OutOfMemory);

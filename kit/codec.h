@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "kit/filepath.h"
 #include "kit/picture.h"
@@ -41,5 +43,14 @@ inline constexpr int kFormatGif = 9;
 /// run-length; BMP and DIB 0; JPEG the quality 5..100, 0 meaning 100; PNG and GIF 0, PNG always at
 /// zlib's highest level. GIF takes palettised pictures only. Failures are KitErrors.
 void encodePicture(const FilePath &path, const Picture &picture, int formatCode, int compression);
+
+/// The bytes encodePicture writes, made in memory, so that the work of encoding can be done ahead
+/// of the store; the same checks and failures.
+[[nodiscard]] std::vector<std::uint8_t> encodedPicture(const Picture &picture, int formatCode,
+                                                       int compression);
+
+/// Writes encoded bytes to path as encodePicture writes its own, replacing any file there only once
+/// they are all written.
+void storeEncoded(const FilePath &path, std::span<const std::uint8_t> encoded);
 
 } // namespace orvell::kit

@@ -11,26 +11,30 @@ BatchSettings &batchSettings()
     return record;
 }
 
+std::int16_t compressionCode(std::int16_t formatCode, std::int16_t compress, std::int16_t jpegQuality,
+                             std::int16_t had)
+{
+    if (compress != 1)
+        return 0;
+    switch (formatCode) {
+    case 0: return 0;
+    case 1: return 1;
+    case 2: return 0;
+    case 3: return 0;
+    case 4: return 1;
+    case 5: return 0;
+    case 6: return 2;
+    case 7: return jpegQuality;
+    case 8: return 0; // PNG is always compressed at its highest level
+    case 9: return 0;
+    default: return had; // an unknown format keeps the code it had
+    }
+}
+
 void SetCompression()
 {
     BatchSettings &s = batchSettings();
-    if (s.Compress != 1) {
-        s.CompressCode = 0;
-        return;
-    }
-    switch (s.FormatCode) {
-    case 0: s.CompressCode = 0; break;
-    case 1: s.CompressCode = 1; break;
-    case 2: s.CompressCode = 0; break;
-    case 3: s.CompressCode = 0; break;
-    case 4: s.CompressCode = 1; break;
-    case 5: s.CompressCode = 0; break;
-    case 6: s.CompressCode = 2; break;
-    case 7: s.CompressCode = s.JpegQuality; break;
-    case 8: s.CompressCode = 0; break; // PNG is always compressed at its highest level
-    case 9: s.CompressCode = 0; break;
-    default: break; // an unknown format keeps the code it had
-    }
+    s.CompressCode = compressionCode(s.FormatCode, s.Compress, s.JpegQuality, s.CompressCode);
 }
 
 void setStartUpValues(const QString &workingFolder)

@@ -65,6 +65,11 @@ struct BatchSettings {
 /// The process-wide settings record; every window and routine reaches it here.
 BatchSettings &batchSettings();
 
+/// The CompressCode of a format code with the Compress and JpegQuality settings; `had` for an
+/// unknown format.
+std::int16_t compressionCode(std::int16_t formatCode, std::int16_t compress, std::int16_t jpegQuality,
+                             std::int16_t had);
+
 /// Derives CompressCode from FormatCode, Compress and JpegQuality.
 void SetCompression();
 

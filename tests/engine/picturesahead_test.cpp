@@ -116,5 +116,43 @@ TEST_F(PicturesAheadTest, AColourCountChangedDuringTheRunHoldsFromTheNextPicture
     EXPECT_EQ(kit::decodePicture(path("out/C.BMP")).palette.size(), 16u);
 }
 
+// B is a copy of A rewritten as A's turn ends, so it is read, rendered and encoded at its own
+// turn; A's store takes what was encoded ahead, unless the picture to store is not the one it was
+// encoded of (widened from its palette for "16M").
+TEST_F(PicturesAheadTest, WhatWasEncodedAheadIsWhatTheStoreWritesItself)
+{
+    const QString a = addPicture("images/bmp/pal8.bmp", "A.BMP");
+    const QString b = addPicture("images/bmp/pal8.bmp", "B.BMP");
+    pick({a, b});
+    const struct {
+        const char *name;
+        int renderMode;
+        const char *colours;
+    } processes[] = {{"none", 0, "236"}, {"236 dithered", 3, "236"}, {"16M", 3, "16M"}};
+    for (const auto &process : processes) {
+        for (const QString format : {"BMP", "TIF", "TGA", "PCX", "JPG"}) {
+            SCOPED_TRACE(format.toStdString() + " " + process.name);
+            s.RenderMode = std::int16_t(process.renderMode);
+            s.Dither = 1;
+            chooseColours(process.colours);
+            chooseFormat(format);
+            atOpening(1, [&] {
+                QFile picture(b);
+                ASSERT_TRUE(picture.open(QIODevice::ReadWrite));
+                const QByteArray bytes = picture.readAll();
+                ASSERT_TRUE(picture.seek(0));
+                ASSERT_EQ(picture.write(bytes), bytes.size());
+            });
+
+            runInto(QString("out-") + process.name + format);
+
+            const QString out = path(QString("out-") + process.name + format + "/");
+            const std::string stored = test::readBytes((out + "A." + format).toStdString());
+            EXPECT_FALSE(stored.empty());
+            EXPECT_EQ(stored, test::readBytes((out + "B." + format).toStdString()));
+        }
+    }
+}
+
 } // namespace
 } // namespace orvell::engine
