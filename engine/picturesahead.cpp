@@ -1,7 +1,7 @@
 #include "picturesahead.h"
 
 #include <algorithm>
-#include <system_error>
+#include <exception>
 
 #include <sys/stat.h>
 
@@ -82,8 +82,8 @@ PicturesAhead::PicturesAhead(const QStringList &sources, ColourRecipe recipe,
     for (int i = 0; i < m_cores && i < int(m_slots.size()); ++i) {
         try {
             m_workers.emplace_back([this] { serve(); });
-        } catch (const std::system_error &) {
-            break; // the workers there are, and the run's own thread, do the work
+        } catch (const std::exception &) { // no thread or no memory for one
+            break;                         // the workers there are, and the run's own thread, do the work
         }
     }
 }

@@ -195,14 +195,14 @@ std::optional<std::uint64_t> declaredPixelCount(const FilePath &path)
     const ReadOnlyFile file(path.c_str());
     if (file.fd() < 0)
         return std::nullopt;
-    std::vector<std::uint8_t> head(kHeadBytes);
     try {
+        std::vector<std::uint8_t> head(kHeadBytes);
         head.resize(readUpTo(file, head));
-    } catch (const KitError &) {
-        return std::nullopt; // decodePicture reports it
+        const std::optional<SourceFormat> format = sniffFormat(head);
+        return format ? declaredPixelCount(*format, head) : std::nullopt;
+    } catch (const std::exception &) { // no memory, or a failed read that decodePicture reports
+        return std::nullopt;
     }
-    const std::optional<SourceFormat> format = sniffFormat(head);
-    return format ? declaredPixelCount(*format, head) : std::nullopt;
 }
 
 Picture decodePicture(const FilePath &path)

@@ -33,7 +33,8 @@ inline constexpr int kFormatGif = 9;
 
 /// The number of pixels the header of the picture file declares, read from its first bytes, as
 /// the size of the work ahead before the picture is read; nothing when it cannot be told so
-/// (see declaredPixelCount of the bytes) or the file cannot be read. decodePicture checks it.
+/// (see declaredPixelCount of the bytes) or the file cannot be read; it never throws.
+/// decodePicture checks it.
 [[nodiscard]] std::optional<std::uint64_t> declaredPixelCount(const FilePath &path);
 
 /// Writes the picture to path in the format of the code, replacing any file there only once the
