@@ -4,7 +4,7 @@
 #include "engine/reportstatus.h"
 #include "engine/runcontext.h"
 #include "engine/runfrontend.h"
-#include "kit/imk.h"
+#include "kit/picturetable.h"
 #include "platform/filenames.h"
 #include "settings/batchsettings.h"
 

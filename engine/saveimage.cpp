@@ -33,6 +33,11 @@ QString outputName()
     return outputNameOf(s.FileName, s.SerialText, s.SaveExt);
 }
 
+std::int16_t formatCodeOf(const ListChoice &format)
+{
+    return std::int16_t(settings::formatCodeOfPosition(format.position));
+}
+
 void store(RunContext &run, const QString &path, EncodedAhead &encoded)
 {
     const settings::BatchSettings &s = settings::batchSettings();
@@ -67,7 +72,7 @@ QString serialText(qint64 number)
 StoreRecipe storeRecipeOfChoices(RunContext &run)
 {
     const settings::BatchSettings &s = settings::batchSettings();
-    const auto format = std::int16_t(settings::formatCodeOfPosition(run.frontEnd.outputFormat().position));
+    const std::int16_t format = formatCodeOf(run.frontEnd.outputFormat());
     return {format, settings::compressionCode(format, s.Compress, s.JpegQuality, s.CompressCode)};
 }
 
@@ -81,7 +86,7 @@ void SaveImage(RunContext &run, EncodedAhead encoded)
         throw RunFailure(QStringLiteral("Not saved: ") + s.OutName +
                          QStringLiteral(" would leave the destination folder"));
     const QString path = platform::joinPath(s.DestPath, s.OutName);
-    s.FormatCode = std::int16_t(settings::formatCodeOfPosition(format.position));
+    s.FormatCode = formatCodeOf(format);
     settings::SetCompression();
     underRunPolicy(
         run, [&] { store(run, path, encoded); }, run.frontEnd.haltOnSaveError(),

@@ -117,6 +117,16 @@ protected:
         return lines.mid(0, lines.size() - 2);
     }
 
+    // B as it was, an empty destination and a new log, for the next case of a table.
+    void startAgainWithB()
+    {
+        QFile::remove(path("B.BMP"));
+        addPicture("images/bmp/rgb24.bmp", "B.BMP");
+        QDir(path("out")).removeRecursively();
+        createDir("out");
+        keepLog();
+    }
+
     QStringList m_pictures;
 };
 
@@ -191,11 +201,7 @@ TEST_F(BatchFaultTest, SourceGoneBeforeItsTurnIsAnErrorAndTheRunGoesOn)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(path("B.BMP"));
-        addPicture("images/bmp/rgb24.bmp", "B.BMP");
-        QDir(path("out")).removeRecursively();
-        createDir("out");
-        keepLog();
+        startAgainWithB();
         atOpening(1, [&] {
             ASSERT_TRUE(QFile::remove(path("B.BMP")));
             if (c.folderInItsPlace)
@@ -234,11 +240,7 @@ TEST_F(BatchFaultTest, SourceChangedBeforeItsTurnIsStoredAsItStandsThen)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(path("B.BMP"));
-        addPicture("images/bmp/rgb24.bmp", "B.BMP");
-        QDir(path("out")).removeRecursively();
-        createDir("out");
-        keepLog();
+        startAgainWithB();
         atOpening(1, [&] { c.change(path("B.BMP")); });
 
         BatchRun(m_run);
