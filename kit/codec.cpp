@@ -130,23 +130,49 @@ void validatePicture(const Picture &picture)
             throw KitError(KitErrorCode::InvalidPicture, "colour index outside the palette");
 }
 
-// BMP and DIB go out a few rows at a time as our own writer packs them, PNG whole as libpng packs
-// it; the other formats as GraphicsMagick encodes them, whole.
+// PNG whole as libpng packs it, and the formats GraphicsMagick encodes, whole as it does; nothing
+// for BMP and DIB, which our own writer packs a few rows at a time.
+std::optional<std::vector<std::uint8_t>> wholeEncoding(const Picture &picture, int formatCode,
+                                                       int compression)
+{
+    switch (formatCode) {
+    case kFormatBmp:
+    case kFormatDib: return std::nullopt;
+    case kFormatTiff: return encodeWithMagick(picture, MagickFormat::Tiff, compression);
+    case kFormatTga: return encodeWithMagick(picture, MagickFormat::Tga, compression);
+    case kFormatPcx: return encodeWithMagick(picture, MagickFormat::Pcx, compression);
+    case kFormatJpeg:
+        return encodeWithMagick(picture, MagickFormat::Jpeg,
+                                compression == 0 ? kHighestJpegQuality : compression);
+    case kFormatPng: return pngBytes(picture);
+    case kFormatGif: return encodeWithMagick(picture, MagickFormat::Gif, compression);
+    default: throw KitError(KitErrorCode::UnsupportedOutputFormat, std::to_string(formatCode));
+    }
+}
+
+BmpLayout bmpLayoutOf(int formatCode)
+{
+    return formatCode == kFormatBmp ? BmpLayout::File : BmpLayout::HeaderlessDib;
+}
+
 void writeEncoded(const Picture &picture, int formatCode, int compression,
                   const std::function<void(std::span<const std::uint8_t>)> &write)
 {
-    switch (formatCode) {
-    case kFormatBmp: return writeBmp(picture, BmpLayout::File, write);
-    case kFormatDib: return writeBmp(picture, BmpLayout::HeaderlessDib, write);
-    case kFormatTiff: return write(encodeWithMagick(picture, MagickFormat::Tiff, compression));
-    case kFormatTga: return write(encodeWithMagick(picture, MagickFormat::Tga, compression));
-    case kFormatPcx: return write(encodeWithMagick(picture, MagickFormat::Pcx, compression));
-    case kFormatJpeg:
-        return write(encodeWithMagick(picture, MagickFormat::Jpeg,
-                                      compression == 0 ? kHighestJpegQuality : compression));
-    case kFormatPng: return write(pngBytes(picture));
-    case kFormatGif: return write(encodeWithMagick(picture, MagickFormat::Gif, compression));
-    default: throw KitError(KitErrorCode::UnsupportedOutputFormat, std::to_string(formatCode));
+    if (const std::optional<std::vector<std::uint8_t>> whole =
+            wholeEncoding(picture, formatCode, compression))
+        return write(*whole);
+    writeBmp(picture, bmpLayoutOf(formatCode), write);
+}
+
+// Writes what `fill` gives the file to a new file that replaces the one at path once complete.
+template <typename Fill> void storeAtomically(const FilePath &path, const Fill &fill)
+{
+    try {
+        AtomicFile file(path);
+        fill(file);
+        file.commit();
+    } catch (const std::bad_alloc &) {
+        throw KitError(KitErrorCode::OutOfMemory);
     }
 }
 
@@ -196,7 +222,7 @@ std::optional<std::uint64_t> declaredPixelCount(const FilePath &path)
     if (file.fd() < 0)
         return std::nullopt;
     try {
-        std::vector<std::uint8_t> head(kHeadBytes);
+        std::vector<std::uint8_t> head(std::min<std::size_t>(kHeadBytes, std::size_t(info.st_size)));
         head.resize(readUpTo(file, head));
         const std::optional<SourceFormat> format = sniffFormat(head);
         return format ? declaredPixelCount(*format, head) : std::nullopt;
@@ -229,24 +255,22 @@ Picture decodePicture(const FilePath &path)
 void encodePicture(const FilePath &path, const Picture &picture, int formatCode, int compression)
 {
     checkStorable(picture, formatCode, compression);
-    try {
-        // The temporary file comes first so that a missing or closed destination fails before
-        // the work of encoding; it disappears again if anything below fails.
-        AtomicFile file(path);
+    // The temporary file comes first so that a missing or closed destination fails before the
+    // work of encoding; it disappears again if anything below fails.
+    storeAtomically(path, [&](AtomicFile &file) {
         writeEncoded(picture, formatCode, compression,
                      [&](std::span<const std::uint8_t> bytes) { file.write(bytes); });
-        file.commit();
-    } catch (const std::bad_alloc &) {
-        throw KitError(KitErrorCode::OutOfMemory);
-    }
+    });
 }
 
 std::vector<std::uint8_t> encodedPicture(const Picture &picture, int formatCode, int compression)
 {
     checkStorable(picture, formatCode, compression);
     try {
+        if (std::optional<std::vector<std::uint8_t>> whole = wholeEncoding(picture, formatCode, compression))
+            return std::move(*whole);
         std::vector<std::uint8_t> encoded;
-        writeEncoded(picture, formatCode, compression, [&](std::span<const std::uint8_t> bytes) {
+        writeBmp(picture, bmpLayoutOf(formatCode), [&](std::span<const std::uint8_t> bytes) {
             encoded.insert(encoded.end(), bytes.begin(), bytes.end());
         });
         return encoded;
@@ -257,13 +281,7 @@ std::vector<std::uint8_t> encodedPicture(const Picture &picture, int formatCode,
 
 void storeEncoded(const FilePath &path, std::span<const std::uint8_t> encoded)
 {
-    try {
-        AtomicFile file(path);
-        file.write(encoded);
-        file.commit();
-    } catch (const std::bad_alloc &) {
-        throw KitError(KitErrorCode::OutOfMemory);
-    }
+    storeAtomically(path, [&](AtomicFile &file) { file.write(encoded); });
 }
 
 } // namespace orvell::kit

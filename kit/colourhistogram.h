@@ -32,7 +32,6 @@ struct ColourHistogram {
     int bitsPerChannel = 0;
     std::vector<ColourCell> cells;
 
-    int side() const { return 1 << bitsPerChannel; }
     std::size_t occupiedCells() const { return cells.size(); }
     std::size_t cellIndex(int r, int g, int b) const
     {

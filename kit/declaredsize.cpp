@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "kit/dibheader.h"
 #include "kit/kiterror.h"
 #include "kit/limits.h"
 #include "kit/littleendian.h"
@@ -278,7 +279,7 @@ std::optional<std::uint64_t> dibPixels(std::span<const std::uint8_t> dib)
 {
     if (dib.size() < 12)
         return std::nullopt;
-    if (readLe32(dib, 0) == 12)
+    if (readLe32(dib, 0) == kCoreHeaderSize)
         return areaOf(readLe16(dib, 4), readLe16(dib, 6));
     if (dib.size() < 12 + 4)
         return std::nullopt;
@@ -290,14 +291,13 @@ std::optional<std::uint64_t> dibPixels(std::span<const std::uint8_t> dib)
 
 std::optional<std::uint64_t> declaredPixelCount(SourceFormat format, std::span<const std::uint8_t> bytes)
 {
-    constexpr std::size_t kBmpFileHeader = 14;
     constexpr std::size_t kTgaHeader = 18;
     constexpr std::size_t kPcxHeader = 12;
     switch (format) {
     case SourceFormat::Bmp: // not an array of bitmaps ("BA"), whose first header lies further on
-        if (bytes.size() < kBmpFileHeader || bytes[0] != 'B' || bytes[1] != 'M')
+        if (bytes.size() < kBmpFileHeaderSize || bytes[0] != 'B' || bytes[1] != 'M')
             return std::nullopt;
-        return dibPixels(bytes.subspan(kBmpFileHeader));
+        return dibPixels(bytes.subspan(kBmpFileHeaderSize));
     case SourceFormat::Dib: return dibPixels(bytes);
     case SourceFormat::Tga:
         return bytes.size() < kTgaHeader ? std::nullopt : areaOf(readLe16(bytes, 12), readLe16(bytes, 14));
@@ -314,9 +314,7 @@ std::optional<std::uint64_t> declaredPixelCount(SourceFormat format, std::span<c
     }
     case SourceFormat::Jpeg: {
         const std::optional<Declared> frame = jpegFrame(bytes);
-        if (!frame || frame->height == 0)
-            return std::nullopt;
-        return areaOf(frame->width, frame->height);
+        return frame ? areaOf(frame->width, frame->height) : std::nullopt;
     }
     case SourceFormat::Tiff: {
         const TiffDirectory directory(bytes);

@@ -168,7 +168,7 @@ void diffuseShared(const Picture &in, Picture &out, int limit, int threads, cons
                    const Store &store)
 {
     const int bands = bandCount(in);
-    if (threads <= 1 || bands == 1)
+    if (bands == 1)
         return diffuse(in, out, limit, quantise, store);
     forEachSlice(std::size_t(bands), std::min(threads, bands), [&](std::size_t begin, std::size_t end, int) {
         for (std::size_t band = begin; band < end; ++band)

@@ -19,8 +19,7 @@ Rgb colourOfLong(std::int32_t colour)
             std::uint8_t((value >> 16) & 0xFF)};
 }
 
-} // namespace
-
+// The palette of the picture behind the handle; a KitError when it has none.
 const Palette &paletteOfHandle(PictureHandle palette)
 {
     if (!isValidHandle(palette))
@@ -30,6 +29,8 @@ const Palette &paletteOfHandle(PictureHandle palette)
         throw KitError(KitErrorCode::NoPalette);
     return owner.palette;
 }
+
+} // namespace
 
 Picture remappedToPalette(const Picture &picture, const Palette &palette, PaletteSearch &search, int threads)
 {

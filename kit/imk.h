@@ -41,9 +41,6 @@ void imkStore(const FilePath &path, PictureHandle picture, int formatCode, int c
 // The same operations on pictures rather than handles, for threads other than the one that holds
 // the handles: the table of handles is not shared between threads.
 
-/// The palette of the picture behind the handle; a KitError when it has none.
-const Palette &paletteOfHandle(PictureHandle palette);
-
 /// imkForcePal on a picture.
 [[nodiscard]] Picture remappedToPalette(const Picture &picture, const Palette &palette, PaletteSearch &search,
                                         int threads = defaultThreadCount());

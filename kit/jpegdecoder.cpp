@@ -180,17 +180,25 @@ void cmykRowToRgb(const std::uint8_t *cmyk, std::uint8_t *rgb, int width, bool i
 
 // The picture's pixel rows are filled one at a time, so that the rows a refused file never
 // reaches are never touched. Its memory is taken whole, except for arithmetic coding, whose
-// data may turn out to end anywhere: there the memory grows with the rows decoded.
-Picture emptyPicture(const jpeg_decompress_struct &info, bool grey)
+// data may turn out to end anywhere: there the memory grows with the rows decoded. The pages are
+// mapped at once, across threads, only for a file with enough data to fill its rows: a photo
+// holds a byte for every 3 to 10 pixels, a damaged file declaring a large picture far fewer.
+Picture emptyPicture(const jpeg_decompress_struct &info, bool grey, std::size_t fileBytes)
 {
+    constexpr std::uint64_t kMostPixelsPerByteMapped = 64;
     Picture picture;
     picture.width = int(info.output_width);
     picture.height = int(info.output_height);
     picture.bitsPerPixel = grey ? 8 : 24;
     if (grey)
         picture.palette = greyPalette();
-    if (!info.arith_code)
-        reserveMapped(picture.pixels, picture.rowBytes() * std::size_t(picture.height));
+    const std::size_t whole = picture.rowBytes() * std::size_t(picture.height);
+    if (info.arith_code)
+        return picture;
+    if (picture.pixelCount() <= fileBytes * kMostPixelsPerByteMapped)
+        reserveMapped(picture.pixels, whole);
+    else
+        picture.pixels.reserve(whole);
     return picture;
 }
 
@@ -231,7 +239,7 @@ bool decompress(Decompressor &decompressor, std::span<const std::uint8_t> bytes,
     guard.mostPixelsPastData = kFreePixelsPastData + kPixelsPastDataPerByte * bytes.size();
 
     jpeg_start_decompress(&info);
-    picture = emptyPicture(info, grey);
+    picture = emptyPicture(info, grey, bytes.size());
     if (cmyk)
         cmykRow.resize(std::size_t(info.output_width) * 4);
     while (info.output_scanline < info.output_height) {

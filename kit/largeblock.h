@@ -3,19 +3,16 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
-#include <memory>
 #include <new>
-#include <type_traits>
 
 #include <sys/mman.h>
 
 namespace orvell::kit {
 
-/// An allocator for the kit's large blocks: working tables (a histogram, Wu's moments) and the
-/// pixels of pictures. A block is fresh memory each time, and the system maps fresh memory a
-/// 4 KiB page at a time, each a fault; asked to back a block of a megabyte or more with 2 MiB
-/// pages, it faults a five-hundredth as often, which on a virtual machine saves a millisecond or
-/// more a megabyte of picture. Smaller blocks come from the ordinary heap.
+/// An allocator for the kit's large blocks: the pixels of pictures. A block is fresh memory each time, and
+/// the system maps fresh memory a 4 KiB page at a time, each a fault; asked to back a block of a megabyte or
+/// more with 2 MiB pages, it faults a five-hundredth as often, which on a virtual machine saves a millisecond
+/// or more a megabyte of picture. Smaller blocks come from the ordinary heap.
 template <typename T> struct LargeBlockAllocator {
     using value_type = T;
 
@@ -50,27 +47,6 @@ private:
     {
         return (bytes + kHugePage - 1) / kHugePage * kHugePage;
     }
-};
-
-/// A table of `count` Ts on LargeBlockAllocator's pages, left uninitialised, so that the parts of
-/// a kernel clear their own slices at once rather than one thread clearing the whole.
-template <typename T> class LargeBlock {
-    static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
-
-public:
-    explicit LargeBlock(std::size_t count)
-        : m_items(LargeBlockAllocator<T>().allocate(count), Release{count})
-    {}
-
-    [[nodiscard]] T *data() { return m_items.get(); }
-    [[nodiscard]] const T *data() const { return m_items.get(); }
-
-private:
-    struct Release {
-        std::size_t count;
-        void operator()(T *items) const { LargeBlockAllocator<T>().deallocate(items, count); }
-    };
-    std::unique_ptr<T[], Release> m_items;
 };
 
 } // namespace orvell::kit

@@ -285,6 +285,12 @@ std::uint8_t NearestColour::sharedByCorners(std::uint32_t fineCell, const Leaf &
     return indexIn(atCorner);
 }
 
+std::vector<std::uint8_t> NearestColour::prefillShared(const ColourHistogram &histogram, int threads)
+{
+    prefill(nearestColourCells(histogram), threads);
+    return sharedEntries(histogram);
+}
+
 std::vector<std::uint8_t> NearestColour::sharedEntries(const ColourHistogram &histogram) const
 {
     if (histogram.bitsPerChannel != kFineBits)
@@ -345,6 +351,16 @@ namespace {
 constexpr int kCellLevels = 32;
 using CellBits = std::array<std::uint32_t, kCellLevels * kCellLevels>;
 
+// The cells whose bits are set, ascending.
+std::vector<std::uint32_t> listed(const CellBits &cells)
+{
+    std::vector<std::uint32_t> list;
+    for (std::uint32_t i = 0; i < NearestColour::kGridCells; ++i)
+        if (cells[i >> 5] >> (i & 31) & 1)
+            list.push_back(i);
+    return list;
+}
+
 CellBits blueGrown(const CellBits &cells, int reach)
 {
     CellBits grown{};
@@ -394,11 +410,24 @@ std::vector<std::uint32_t> occupiedCells(const Picture &rgb24, int threads, int 
         reach = std::min(reach, kCellLevels - 1);
         all = grownAlong(grownAlong(blueGrown(all, reach), reach, 1), reach, kCellLevels);
     }
-    std::vector<std::uint32_t> cells;
-    for (std::uint32_t i = 0; i < NearestColour::kGridCells; ++i)
-        if (all[i >> 5] >> (i & 31) & 1)
-            cells.push_back(i);
-    return cells;
+    return listed(all);
+}
+
+ColourHistogram histogramIfWorthPrefilling(const Picture &rgb24, int threads)
+{
+    if (!NearestColour::worthPrefilling(rgb24.pixelCount()))
+        return {};
+    return buildColourHistogram(rgb24, NearestColour::kFineBits, threads);
+}
+
+std::vector<std::uint32_t> nearestColourCells(const ColourHistogram &histogram)
+{
+    CellBits seen{};
+    for (const ColourCell &cell : histogram.cells) {
+        const std::uint32_t at = NearestColour::cellOf(histogram.cornerOf(cell.index));
+        seen[at >> 5] |= 1u << (at & 31);
+    }
+    return listed(seen);
 }
 
 // The cells of each grid the asked ones need that are not yet filled, finest first.

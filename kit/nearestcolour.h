@@ -102,6 +102,9 @@ public:
     /// the searches it saves.
     [[nodiscard]] std::vector<std::uint8_t> sharedEntries(const ColourHistogram &histogram) const;
 
+    /// prefill for the cells the colours of a 6-bit histogram lie in, then its sharedEntries.
+    [[nodiscard]] std::vector<std::uint8_t> prefillShared(const ColourHistogram &histogram, int threads);
+
 private:
     static constexpr int kCellBits = 5; // kGridCells = 2^(3 kCellBits), kCellWidth = 2^(8 - kCellBits)
     static_assert(kFineBits == kCellBits + 1);
@@ -230,9 +233,17 @@ private:
 };
 
 /// The distinct cells of NearestColour's grid the pixels of a 24-bit picture fall in, ascending,
-/// found on up to `threads` threads: what a prefill needs for a plain mapping of the picture.
-/// With a reach, also every cell up to that many cells away from one of them on each axis: what
-/// dithering can ask for when it moves a colour by up to 8 × reach a channel.
-[[nodiscard]] std::vector<std::uint32_t> occupiedCells(const Picture &rgb24, int threads, int reach = 0);
+/// found on up to `threads` threads, and every cell up to `reach` cells away from one of them on
+/// each axis: what dithering can ask for when it moves a colour by up to 8 × reach a channel.
+[[nodiscard]] std::vector<std::uint32_t> occupiedCells(const Picture &rgb24, int threads, int reach);
+
+/// The cells of NearestColour's grid the histogram's non-empty cells lie in, ascending: for a grid
+/// of at least 5 bits a channel, each of its cells lies in one of them, so these are the cells
+/// occupiedCells finds for the pictures the histogram counts, without reading a pixel.
+[[nodiscard]] std::vector<std::uint32_t> nearestColourCells(const ColourHistogram &histogram);
+
+/// The 6-bit histogram of a picture worth a prefill, counted on up to `threads` threads; an empty
+/// one for a smaller picture, whose colours are looked up as they come.
+[[nodiscard]] ColourHistogram histogramIfWorthPrefilling(const Picture &rgb24, int threads);
 
 } // namespace orvell::kit

@@ -5,7 +5,6 @@
 #include "kit/parallel.h"
 
 #include <cstdint>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -148,11 +147,8 @@ Palette refinePalette(const ColourHistogram &histogram, Palette seed, int maxPas
 Palette refinePaletteOnPixels(const Picture &rgb24, Palette palette, int threads)
 {
     requireTrueColour(rgb24);
-    // Only a picture worth a prefill has its colours counted before its pixels are looked up.
-    ColourHistogram histogram;
-    if (NearestColour::worthPrefilling(rgb24.pixelCount()))
-        histogram = buildColourHistogram(rgb24, NearestColour::kFineBits, threads);
-    return refinePaletteOnPixels(rgb24, std::move(palette), histogram, threads);
+    return refinePaletteOnPixels(rgb24, std::move(palette), histogramIfWorthPrefilling(rgb24, threads),
+                                 threads);
 }
 
 namespace {
@@ -174,8 +170,8 @@ std::vector<Cluster> clustersOfSmall(const Picture &rgb24, NearestColour &neares
 std::vector<Cluster> clustersOfLarge(const Picture &rgb24, NearestColour &nearest,
                                      const ColourHistogram &histogram, std::size_t entries, int threads)
 {
-    nearest.prefill(nearestColourCells(histogram), threads);
-    const std::vector<std::uint8_t> shared = nearest.sharedEntries(histogram);
+    const std::vector<std::uint8_t> sharedTable = nearest.prefillShared(histogram, threads);
+    const std::uint8_t *const shared = sharedTable.empty() ? nullptr : sharedTable.data();
     const auto rows = std::size_t(rgb24.height);
     const int parts = partsFor(rows, kLeastRowsAPart, threads);
     std::vector<Assignment> assigned(static_cast<std::size_t>(parts), Assignment(entries));
@@ -185,7 +181,7 @@ std::vector<Cluster> clustersOfLarge(const Picture &rgb24, NearestColour &neares
             const std::uint8_t *p = rgb24.row(int(y));
             for (int x = 0; x < rgb24.width; ++x, p += 3) {
                 const Rgb c{p[0], p[1], p[2]};
-                if (shared.empty() || shared[NearestColour::fineCellOf(c)] == NearestColour::kNoSharedEntry)
+                if (!shared || shared[NearestColour::fineCellOf(c)] == NearestColour::kNoSharedEntry)
                     clusters[nearest.filledIndexOf(c)].add(p);
             }
         }
@@ -194,9 +190,10 @@ std::vector<Cluster> clustersOfLarge(const Picture &rgb24, NearestColour &neares
     for (std::size_t part = 1; part < assigned.size(); ++part)
         assigned[0].merge(assigned[part]);
     std::vector<Cluster> &clusters = assigned[0].clusters;
-    for (const ColourCell &cell : shared.empty() ? std::span<const ColourCell>() : histogram.cells)
-        if (const std::uint8_t entry = shared[cell.index]; entry != NearestColour::kNoSharedEntry)
-            clusters[entry].add(cell);
+    if (shared)
+        for (const ColourCell &cell : histogram.cells)
+            if (const std::uint8_t entry = shared[cell.index]; entry != NearestColour::kNoSharedEntry)
+                clusters[entry].add(cell);
     return std::move(clusters);
 }
 
@@ -217,18 +214,6 @@ Palette refinePaletteOnPixels(const Picture &rgb24, Palette palette, const Colou
             ? clustersOfLarge(rgb24, nearest, histogram, palette.size(), threads)
             : clustersOfSmall(rgb24, nearest, palette.size());
     return movedToMeans(std::move(palette), clusters);
-}
-
-std::vector<std::uint32_t> nearestColourCells(const ColourHistogram &histogram)
-{
-    std::vector<bool> seen(NearestColour::kGridCells, false);
-    for (const ColourCell &cell : histogram.cells)
-        seen[NearestColour::cellOf(histogram.cornerOf(cell.index))] = true;
-    std::vector<std::uint32_t> cells;
-    for (std::uint32_t i = 0; i < NearestColour::kGridCells; ++i)
-        if (seen[i])
-            cells.push_back(i);
-    return cells;
 }
 
 } // namespace orvell::kit

@@ -33,9 +33,4 @@ namespace orvell::kit {
 [[nodiscard]] Palette refinePaletteOnPixels(const Picture &rgb24, Palette palette,
                                             const ColourHistogram &histogram, int threads);
 
-/// The cells of NearestColour's grid the histogram's non-empty cells lie in, ascending: for a grid
-/// of at least 5 bits a channel, each of its cells lies in one of them, so these are the cells
-/// occupiedCells finds for the pictures the histogram counts, without reading a pixel.
-[[nodiscard]] std::vector<std::uint32_t> nearestColourCells(const ColourHistogram &histogram);
-
 } // namespace orvell::kit

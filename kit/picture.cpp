@@ -24,14 +24,19 @@ void reserveMapped(PixelBytes &bytes, std::size_t capacity)
                  });
 }
 
+void resizeMapped(PixelBytes &bytes, std::size_t size)
+{
+    reserveMapped(bytes, size);
+    bytes.resize(size);
+}
+
 Picture makeTrueColour(int width, int height, Rgb fill)
 {
     Picture picture;
     picture.width = width;
     picture.height = height;
     picture.bitsPerPixel = 24;
-    reserveMapped(picture.pixels, picture.pixelCount() * 3);
-    picture.pixels.resize(picture.pixelCount() * 3);
+    resizeMapped(picture.pixels, picture.pixelCount() * 3);
     if (fill == Rgb{}) // black already, as decoders that fill every pixel ask for it
         return picture;
     for (std::size_t i = 0; i < picture.pixels.size(); i += 3) {
@@ -49,8 +54,7 @@ Picture makePalettised(int width, int height, Palette palette)
     picture.height = height;
     picture.bitsPerPixel = bitsForPaletteSize(palette.size());
     picture.palette = std::move(palette);
-    reserveMapped(picture.pixels, picture.pixelCount());
-    picture.pixels.resize(picture.pixelCount());
+    resizeMapped(picture.pixels, picture.pixelCount());
     return picture;
 }
 

@@ -73,6 +73,9 @@ inline int bitsForPaletteSize(std::size_t entries)
 /// so a picture written by one thread, as a decoder writes it, need not pay for that on its own.
 void reserveMapped(PixelBytes &bytes, std::size_t capacity);
 
+/// Resizes the bytes to `size`, the new ones zero, on pages mapped as reserveMapped maps them.
+void resizeMapped(PixelBytes &bytes, std::size_t size);
+
 /// A 24-bit picture of the given size, every pixel set to the colour.
 Picture makeTrueColour(int width, int height, Rgb fill);
 

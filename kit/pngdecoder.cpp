@@ -106,8 +106,7 @@ bool decompress(Reader &reader, Source &source, Picture &picture)
     png_set_packing(png); // an index a byte
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    reserveMapped(picture.pixels, picture.rowBytes() * std::size_t(picture.height));
-    picture.pixels.resize(picture.rowBytes() * std::size_t(picture.height));
+    resizeMapped(picture.pixels, picture.rowBytes() * std::size_t(picture.height));
     for (int pass = 0; pass < passes; ++pass)
         for (int y = 0; y < picture.height; ++y)
             png_read_row(png, picture.row(y), nullptr);

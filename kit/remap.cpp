@@ -2,7 +2,6 @@
 
 #include "kit/kiterror.h"
 #include "kit/nearestcolour.h"
-#include "kit/paletterefine.h"
 
 #include <string>
 #include <vector>
@@ -28,8 +27,9 @@ Picture paletteTarget(const Picture &rgb24, const Palette &palette)
 namespace {
 
 // Rows firstRow..endRow-1 only, so that threads can share the rows of a picture.
-void mapRows(const Picture &in, Picture &out, const NearestColour &nearest,
-             const std::vector<std::uint8_t> &shared, std::size_t firstRow, std::size_t endRow)
+// `shared` is sharedEntries' table, or null for none.
+void mapRows(const Picture &in, Picture &out, const NearestColour &nearest, const std::uint8_t *shared,
+             std::size_t firstRow, std::size_t endRow)
 {
     for (std::size_t y = firstRow; y < endRow; ++y) {
         const std::uint8_t *p = in.row(int(y));
@@ -37,7 +37,7 @@ void mapRows(const Picture &in, Picture &out, const NearestColour &nearest,
         for (int x = 0; x < in.width; ++x, p += 3) {
             const Rgb c{p[0], p[1], p[2]};
             const std::uint8_t entry =
-                shared.empty() ? NearestColour::kNoSharedEntry : shared[NearestColour::fineCellOf(c)];
+                shared ? shared[NearestColour::fineCellOf(c)] : NearestColour::kNoSharedEntry;
             q[x] = entry != NearestColour::kNoSharedEntry ? entry : nearest.filledIndexOf(c);
         }
     }
@@ -50,11 +50,7 @@ constexpr std::size_t kLeastRowsAPart = 32;
 Picture mapToPalette(const Picture &rgb24, const Palette &palette, int threads)
 {
     requireTrueColour(rgb24, "mapping colours");
-    // Only a picture worth a prefill has its colours counted before its pixels are mapped.
-    ColourHistogram histogram;
-    if (NearestColour::worthPrefilling(rgb24.pixelCount()))
-        histogram = buildColourHistogram(rgb24, NearestColour::kFineBits, threads);
-    return mapToPalette(rgb24, palette, histogram, threads);
+    return mapToPalette(rgb24, palette, histogramIfWorthPrefilling(rgb24, threads), threads);
 }
 
 Picture mapToPalette(const Picture &rgb24, const Palette &palette, const ColourHistogram &histogram,
@@ -72,12 +68,13 @@ Picture mapToPalette(const Picture &rgb24, const Palette &palette, const ColourH
         return out;
     }
     // With the cells of all the pixels filled first, the threads only read the cache.
-    nearest.prefill(nearestColourCells(histogram), threads);
-    const std::vector<std::uint8_t> shared = nearest.sharedEntries(histogram);
+    const std::vector<std::uint8_t> shared = nearest.prefillShared(histogram, threads);
+    const std::uint8_t *const sharedOrNone = shared.empty() ? nullptr : shared.data();
     const auto rows = std::size_t(rgb24.height);
-    forEachSlice(
-        rows, partsFor(rows, kLeastRowsAPart, threads),
-        [&](std::size_t begin, std::size_t end, int) { mapRows(rgb24, out, nearest, shared, begin, end); });
+    forEachSlice(rows, partsFor(rows, kLeastRowsAPart, threads),
+                 [&](std::size_t begin, std::size_t end, int) {
+                     mapRows(rgb24, out, nearest, sharedOrNone, begin, end);
+                 });
     return out;
 }
 

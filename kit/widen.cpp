@@ -6,12 +6,7 @@ Picture widenToTrueColour(const Picture &picture)
 {
     if (!picture.hasPalette())
         return picture;
-    Picture wide;
-    wide.width = picture.width;
-    wide.height = picture.height;
-    wide.bitsPerPixel = 24;
-    reserveMapped(wide.pixels, picture.pixelCount() * 3);
-    wide.pixels.resize(picture.pixelCount() * 3);
+    Picture wide = makeTrueColour(picture.width, picture.height, Rgb{});
     std::uint8_t *out = wide.pixels.data();
     const Rgb kBlack{};
     for (std::uint8_t index : picture.pixels) {
