@@ -1,16 +1,21 @@
 #include "jpegdecoder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
+#include <functional>
 #include <cstdio>
 #include <utility>
 
 #include <jpeglib.h>
 
 #include "kit/greyscale.h"
+#include "kit/jpegscans.h"
 #include "kit/kiterror.h"
 #include "kit/limits.h"
 #include "kit/orientation.h"
+#include "kit/parallel.h"
+#include "kit/progressivedecoder.h"
 
 namespace orvell::kit {
 
@@ -213,10 +218,16 @@ std::uint8_t *nextRow(Picture &picture)
     return pixels.data() + pixels.size() - rowBytes;
 }
 
-// Everything libjpeg may jump out of: no object with a destructor is made between the setjmp
-// and the end, so the jump skips nothing. The picture belongs to the caller.
-bool decompress(Decompressor &decompressor, std::span<const std::uint8_t> bytes, Picture &picture,
-                std::vector<std::uint8_t> &cmykRow, int &orientation)
+// What the header says of the picture to come.
+struct Header {
+    bool grey = false;
+    bool cmyk = false;
+    int orientation = 1;
+};
+
+// Each function that calls setjmp below holds everything libjpeg may jump out of: no object with
+// a destructor is made between the setjmp and its end, so the jump skips nothing.
+bool readHeader(Decompressor &decompressor, std::span<const std::uint8_t> bytes, Header &header)
 {
     jpeg_decompress_struct &info = decompressor.info();
     if (setjmp(decompressor.escape()))
@@ -227,21 +238,22 @@ bool decompress(Decompressor &decompressor, std::span<const std::uint8_t> bytes,
     jpeg_save_markers(&info, kExifMarker, 0xFFFF);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return false;
-    const bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
-    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-    if (!grey && !cmyk && info.num_components != 3)
+    header.grey = info.jpeg_color_space == JCS_GRAYSCALE;
+    header.cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    if (!header.grey && !header.cmyk && info.num_components != 3)
         return false;
-    info.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
+    info.out_color_space = header.grey ? JCS_GRAYSCALE : header.cmyk ? JCS_CMYK : JCS_RGB;
     checkPictureSize(info.image_width, info.image_height);
-    orientation = exifOrientation(info);
+    header.orientation = exifOrientation(info);
     WorkGuard &guard = decompressor.guard();
     guard.mostBlockVisits = kFreePasses * blocksOfPicture(info) + kBlockVisitsPerByte * bytes.size();
     guard.mostPixelsPastData = kFreePixelsPastData + kPixelsPastDataPerByte * bytes.size();
+    return true;
+}
 
-    jpeg_start_decompress(&info);
-    picture = emptyPicture(info, grey, bytes.size());
-    if (cmyk)
-        cmykRow.resize(std::size_t(info.output_width) * 4);
+// The output rows of a decompression started, into the picture made for them.
+bool copyRows(jpeg_decompress_struct &info, Picture &picture, std::vector<std::uint8_t> &cmykRow, bool cmyk)
+{
     while (info.output_scanline < info.output_height) {
         std::uint8_t *const out = nextRow(picture);
         JSAMPROW row = cmyk ? cmykRow.data() : out;
@@ -250,24 +262,246 @@ bool decompress(Decompressor &decompressor, std::span<const std::uint8_t> bytes,
         if (cmyk)
             cmykRowToRgb(cmykRow.data(), out, picture.width, invertedCmyk(info));
     }
+    return true;
+}
+
+bool decompress(Decompressor &decompressor, std::size_t fileBytes, const Header &header, Picture &picture,
+                std::vector<std::uint8_t> &cmykRow)
+{
+    jpeg_decompress_struct &info = decompressor.info();
+    if (setjmp(decompressor.escape()))
+        return false;
+    jpeg_start_decompress(&info);
+    picture = emptyPicture(info, header.grey, fileBytes);
+    if (header.cmyk)
+        cmykRow.resize(std::size_t(info.output_width) * 4);
+    if (!copyRows(info, picture, cmykRow, header.cmyk))
+        return false;
     jpeg_finish_decompress(&info);
     return true;
+}
+
+// A progressive file's scans take libjpeg most of its time, on one thread, where turning the
+// coefficients into pixels takes a tenth. Scans that touch different coefficients can be decoded
+// at once: libjpeg reads the first scan and makes the pixels, and the kit's own decoder the other
+// scans, on the pool's threads, straight into coefficient arrays the kit hands libjpeg for its own.
+
+// The coefficients of one component, made before libjpeg asks for them.
+struct CoefficientArray {
+    PixelBytes bytes;
+    std::vector<JBLOCKROW> rows;
+    CoefficientPlane plane;
+};
+
+struct CoefficientStore {
+    std::vector<CoefficientArray> arrays; // one a component, in the frame's order
+    std::size_t handedOut = 0;
+};
+
+CoefficientStore &storeOf(j_common_ptr info)
+{
+    return *static_cast<CoefficientStore *>(info->client_data);
+}
+
+// libjpeg asks for the coefficient buffer of each component in turn; the kit's have its sizes.
+jvirt_barray_ptr handOutCoefficients(j_common_ptr info, int, boolean, JDIMENSION blocksPerRow, JDIMENSION rows,
+                                     JDIMENSION)
+{
+    CoefficientStore &store = storeOf(info);
+    if (store.handedOut == store.arrays.size())
+        leaveOnError(info);
+    CoefficientArray &array = store.arrays[store.handedOut++];
+    if (array.plane.blocksPerRow != blocksPerRow || array.plane.rows != rows)
+        leaveOnError(info);
+    return reinterpret_cast<jvirt_barray_ptr>(&array);
+}
+
+JBLOCKARRAY coefficientRows(j_common_ptr info, jvirt_barray_ptr handle, JDIMENSION start, JDIMENSION count, boolean)
+{
+    CoefficientArray &array = *reinterpret_cast<CoefficientArray *>(handle);
+    if (std::size_t(start) + count > array.plane.rows)
+        leaveOnError(info);
+    return array.rows.data() + start;
+}
+
+std::size_t roundedUp(std::size_t value, std::size_t step)
+{
+    return (value + step - 1) / step * step;
+}
+
+// Zero coefficients for every component, padded as libjpeg pads its own, on pages mapped at once.
+CoefficientStore coefficientStoreFor(const JpegFrame &frame)
+{
+    CoefficientStore store;
+    store.arrays.resize(frame.components.size());
+    for (std::size_t c = 0; c < frame.components.size(); ++c) {
+        const JpegComponent &component = frame.components[c];
+        CoefficientArray &array = store.arrays[c];
+        array.plane.blocksPerRow = roundedUp(std::size_t(component.widthInBlocks), std::size_t(component.h));
+        array.plane.rows = roundedUp(std::size_t(component.heightInBlocks), std::size_t(component.v));
+        resizeMapped(array.bytes, array.plane.blocksPerRow * array.plane.rows * sizeof(JBLOCK));
+        array.plane.blocks = reinterpret_cast<std::int16_t *>(array.bytes.data());
+        for (std::size_t row = 0; row < array.plane.rows; ++row)
+            array.rows.push_back(reinterpret_cast<JBLOCKROW>(array.plane.block(row, 0)));
+    }
+    return store;
+}
+
+JpegFrame frameOf(const jpeg_decompress_struct &info)
+{
+    JpegFrame frame;
+    frame.width = int(info.image_width);
+    frame.height = int(info.image_height);
+    frame.maxH = info.max_h_samp_factor;
+    frame.maxV = info.max_v_samp_factor;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info &component = info.comp_info[c];
+        frame.components.push_back({component.component_id, component.h_samp_factor, component.v_samp_factor,
+                                    int(component.width_in_blocks), int(component.height_in_blocks)});
+    }
+    return frame;
+}
+
+// A progressive Huffman-coded file of 8-bit samples, without restarts, with data enough to
+// fill its pixels (so that its memory may be mapped at once, as the picture's is).
+bool suitsScansInParallel(const jpeg_decompress_struct &info, std::size_t fileBytes)
+{
+    constexpr std::uint64_t kMostPixelsPerByte = 64;
+    return info.progressive_mode && !info.arith_code && info.data_precision == 8 && info.restart_interval == 0 &&
+           std::uint64_t(info.image_width) * info.image_height <= fileBytes * kMostPixelsPerByte;
+}
+
+// Starts libjpeg on the coefficients of the store and lets it read the first scan.
+bool readFirstScan(Decompressor &decompressor, CoefficientStore &store)
+{
+    jpeg_decompress_struct &info = decompressor.info();
+    if (setjmp(decompressor.escape()))
+        return false;
+    info.client_data = &store;
+    info.mem->request_virt_barray = handOutCoefficients;
+    info.mem->access_virt_barray = coefficientRows;
+    info.buffered_image = TRUE;
+    // Smoothing guesses at coefficients a file leaves out; the scans read fix every one it uses.
+    info.do_block_smoothing = FALSE;
+    jpeg_start_decompress(&info);
+    if (store.handedOut != store.arrays.size())
+        return false;
+    int status = JPEG_SUSPENDED;
+    do
+        status = jpeg_consume_input(&info);
+    while (status == JPEG_ROW_COMPLETED);
+    return status == JPEG_SCAN_COMPLETED;
+}
+
+// Decodes the scans after the first, a group of scans at a time on each thread; false when one
+// fails. The groups with the first scan go on from where libjpeg left it.
+bool decodeOtherScans(const JpegScanScript &script, const JpegFrame &frame, const CoefficientStore &store)
+{
+    std::vector<CoefficientPlane> planes;
+    for (const CoefficientArray &array : store.arrays)
+        planes.push_back(array.plane);
+    std::vector<std::vector<int>> groups = independentScanGroups(script);
+    const auto bytesOf = [&](const std::vector<int> &group) {
+        std::size_t bytes = 0;
+        for (const int s : group)
+            bytes += script.scans[std::size_t(s)].data.size();
+        return bytes;
+    };
+    // The pool's caller times the first part to judge whether helpers are worth waking on a busy
+    // machine: a short group first, then the longest, which sets the time of the whole.
+    std::ranges::sort(groups, std::greater{}, bytesOf);
+    std::rotate(groups.begin(), groups.end() - 1, groups.end());
+    std::atomic<bool> failed = false;
+    forEachSlice(groups.size(), int(groups.size()), [&](std::size_t begin, std::size_t end, int) {
+        for (std::size_t g = begin; g < end && !failed; ++g)
+            for (const int s : groups[g])
+                if (s != 0 && !failed && !decodeScan(script.scans[std::size_t(s)], frame, planes))
+                    failed = true;
+    });
+    return !failed;
+}
+
+// libjpeg takes each component's quantisation table at its first scan; it has read one only.
+bool takeQuantisationTables(jpeg_decompress_struct &info)
+{
+    for (int c = 0; c < info.num_components; ++c) {
+        jpeg_component_info &component = info.comp_info[c];
+        if (component.quant_table)
+            continue;
+        if (component.quant_tbl_no < 0 || component.quant_tbl_no >= NUM_QUANT_TBLS ||
+            !info.quant_tbl_ptrs[component.quant_tbl_no])
+            return false;
+        auto *table = static_cast<JQUANT_TBL *>(
+            (*info.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, sizeof(JQUANT_TBL)));
+        *table = *info.quant_tbl_ptrs[component.quant_tbl_no];
+        component.quant_table = table;
+    }
+    return true;
+}
+
+// Makes the pixels of the coefficients, as they stand, without reading more of the file.
+bool outputCoefficients(Decompressor &decompressor, std::size_t fileBytes, const Header &header, Picture &picture,
+                        std::vector<std::uint8_t> &cmykRow)
+{
+    jpeg_decompress_struct &info = decompressor.info();
+    if (setjmp(decompressor.escape()))
+        return false;
+    if (!takeQuantisationTables(info))
+        return false;
+    jpeg_start_output(&info, info.input_scan_number);
+    picture = emptyPicture(info, header.grey, fileBytes);
+    if (header.cmyk)
+        cmykRow.resize(std::size_t(info.output_width) * 4);
+    return copyRows(info, picture, cmykRow, header.cmyk);
+}
+
+bool workWithinGuard(const JpegScanScript &script, const JpegFrame &frame, const WorkGuard &guard)
+{
+    std::uint64_t visits = 0;
+    for (const JpegScan &scan : script.scans)
+        visits += blocksOfScan(scan, frame);
+    return script.scans.size() <= std::size_t(kMostScans) && visits <= guard.mostBlockVisits;
+}
+
+// The picture of a progressive file whose scans could be decoded at once, or nothing to decode
+// it as libjpeg alone does, which also meets any fault or refusal.
+std::optional<Picture> decodeScansInParallel(std::span<const std::uint8_t> bytes)
+{
+    Decompressor decompressor;
+    Header header;
+    if (!readHeader(decompressor, bytes, header) || !suitsScansInParallel(decompressor.info(), bytes.size()))
+        return std::nullopt;
+    const JpegFrame frame = frameOf(decompressor.info());
+    const std::optional<JpegScanScript> script = readScanScript(bytes, frame);
+    if (!script || !workWithinGuard(*script, frame, decompressor.guard()))
+        return std::nullopt;
+    CoefficientStore store = coefficientStoreFor(frame);
+    if (!readFirstScan(decompressor, store) || !decodeOtherScans(*script, frame, store))
+        return std::nullopt;
+    Picture picture;
+    std::vector<std::uint8_t> cmykRow;
+    if (!outputCoefficients(decompressor, bytes.size(), header, picture, cmykRow))
+        return std::nullopt;
+    return turnedUpright(std::move(picture), header.orientation);
 }
 
 } // namespace
 
 std::optional<Picture> decodeJpeg(std::span<const std::uint8_t> bytes)
 {
+    if (isProgressiveHuffman(bytes))
+        if (std::optional<Picture> picture = decodeScansInParallel(bytes))
+            return picture;
     Decompressor decompressor;
+    Header header;
     Picture picture;
     std::vector<std::uint8_t> cmykRow;
-    int orientation = 1;
-    if (!decompress(decompressor, bytes, picture, cmykRow, orientation)) {
+    if (!readHeader(decompressor, bytes, header) || !decompress(decompressor, bytes.size(), header, picture, cmykRow)) {
         if (const char *refusal = decompressor.guard().refusal)
             throw KitError(KitErrorCode::CorruptData, refusal);
         return std::nullopt;
     }
-    return turnedUpright(std::move(picture), orientation);
+    return turnedUpright(std::move(picture), header.orientation);
 }
 
 } // namespace orvell::kit

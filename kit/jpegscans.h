@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace orvell::kit {
+
+/// A component of a JPEG frame as the library lays it out after reading the header.
+struct JpegComponent {
+    int id = 0;
+    int h = 1; // sampling factors
+    int v = 1;
+    int widthInBlocks = 0;
+    int heightInBlocks = 0;
+};
+
+/// The frame of a progressive JPEG: its size, the largest sampling factors and the components.
+struct JpegFrame {
+    int width = 0;
+    int height = 0;
+    int maxH = 1;
+    int maxV = 1;
+    std::vector<JpegComponent> components;
+};
+
+/// A Huffman table ready for decoding: a look-up of the short codes and the canonical limits of
+/// the longer ones.
+struct HuffmanDecoding {
+    static constexpr int kLookupBits = 10;
+    std::array<std::uint16_t, 1u << kLookupBits> lookup{}; // length << 8 | symbol, 0 for a longer code
+    std::array<std::int32_t, 18> maxCode{};                // largest code of each length, -1 for none
+    std::array<std::int32_t, 18> valueOffset{};
+    std::array<std::uint8_t, 256> symbols{};
+};
+
+/// One scan: its components (indexes into the frame), its band and bits, the tables in force
+/// when it starts and its entropy-coded bytes, still stuffed.
+struct JpegScan {
+    std::vector<int> components;
+    std::vector<const HuffmanDecoding *> tables; // one a component: DC for a DC scan, else AC; none to refine DC
+    int ss = 0;
+    int se = 0;
+    int ah = 0;
+    int al = 0;
+    std::span<const std::uint8_t> data;
+};
+
+/// The scans of a progressive, Huffman-coded file and the tables they use.
+struct JpegScanScript {
+    std::vector<JpegScan> scans;
+    std::vector<std::unique_ptr<HuffmanDecoding>> tables;
+};
+
+/// True when the file's frame, the first one its markers reach, is progressive and Huffman-coded.
+[[nodiscard]] bool isProgressiveHuffman(std::span<const std::uint8_t> file);
+
+/// Reads the scans of a whole progressive file whose frame libjpeg has read, or gives nothing
+/// unless decoding them as they stand gives what libjpeg gives without a warning: every marker
+/// in its place and well formed, a legal progression that leaves the first ten coefficients of
+/// every component exact (so libjpeg would not smooth the blocks), the tables each scan needs,
+/// no restart intervals, no quantisation or Adobe marker between scans, and an end of image.
+[[nodiscard]] std::optional<JpegScanScript> readScanScript(std::span<const std::uint8_t> file,
+                                                           const JpegFrame &frame);
+
+/// The scans in groups that touch no coefficient of another group, each in file order: the
+/// groups may be decoded at once, each scan of a group after those before it.
+[[nodiscard]] std::vector<std::vector<int>> independentScanGroups(const JpegScanScript &script);
+
+/// The blocks a scan visits: every block of its MCUs, a component's own blocks when alone.
+[[nodiscard]] std::uint64_t blocksOfScan(const JpegScan &scan, const JpegFrame &frame);
+
+} // namespace orvell::kit

@@ -1,0 +1,266 @@
+#include "progressivedecoder.h"
+
+#include <array>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace orvell::kit {
+
+namespace {
+
+// Zigzag position to natural position, with libjpeg's sixteen extra entries that send a run
+// past the end of a corrupt band to the last coefficient.
+constexpr std::array<std::uint8_t, 80> kNaturalOrder = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13,
+    6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31,
+    39, 46, 53, 60, 61, 54, 47, 55, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
+
+// Zeros behind the data, more than one block can read, so that reading never checks for the end
+// inside a block; the end is checked after each block.
+constexpr std::size_t kPadding = 2048;
+
+// The bits of a scan's data with the stuffed zero bytes taken out, read from the most
+// significant bit of each byte.
+class BitReader {
+public:
+    explicit BitReader(std::span<const std::uint8_t> stuffed)
+    {
+        m_bytes.reserve(stuffed.size() + kPadding);
+        for (std::size_t at = 0; at < stuffed.size();) {
+            const auto *found =
+                static_cast<const std::uint8_t *>(std::memchr(stuffed.data() + at, 0xFF, stuffed.size() - at));
+            const std::size_t end = found ? std::size_t(found - stuffed.data()) : stuffed.size();
+            m_bytes.insert(m_bytes.end(), stuffed.begin() + std::ptrdiff_t(at), stuffed.begin() + std::ptrdiff_t(end));
+            if (!found)
+                break;
+            // 0xFF, any fill bytes 0xFF, then the stuffed zero: one data byte 0xFF.
+            m_bytes.push_back(0xFF);
+            at = end + 1;
+            while (at < stuffed.size() && stuffed[at] == 0xFF)
+                ++at;
+            ++at;
+        }
+        m_end = m_bytes.size() * 8;
+        m_bytes.resize(m_bytes.size() + kPadding, 0);
+    }
+
+    // The next 57 bits or more, at the top.
+    [[nodiscard]] std::uint64_t peek() const
+    {
+        std::uint64_t word;
+        std::memcpy(&word, m_bytes.data() + (m_position >> 3), sizeof word);
+        return __builtin_bswap64(word) << (m_position & 7);
+    }
+    void skip(int count) { m_position += std::size_t(count); }
+    // 1 to 16 bits as a number.
+    unsigned bits(int count)
+    {
+        const auto value = unsigned(peek() >> (64 - count));
+        m_position += std::size_t(count);
+        return value;
+    }
+    [[nodiscard]] bool overrun() const { return m_position > m_end; }
+    // Whole bytes left once the scan is done, which libjpeg would skip with a warning.
+    [[nodiscard]] bool bytesLeft() const { return m_end - m_position >= 8; }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    std::size_t m_position = 0;
+    std::size_t m_end = 0;
+};
+
+// A symbol, or -1 for a code the table lacks.
+int decodeSymbol(BitReader &reader, const HuffmanDecoding &table)
+{
+    const std::uint64_t next = reader.peek();
+    const std::uint16_t entry = table.lookup[next >> (64 - HuffmanDecoding::kLookupBits)];
+    if (entry != 0) {
+        reader.skip(entry >> 8);
+        return entry & 0xFF;
+    }
+    const auto code16 = std::int32_t(next >> 48);
+    for (int length = HuffmanDecoding::kLookupBits + 1; length <= 16; ++length) {
+        const std::int32_t code = code16 >> (16 - length);
+        if (code <= table.maxCode[std::size_t(length)]) {
+            reader.skip(length);
+            return table.symbols[std::size_t(code + table.valueOffset[std::size_t(length)])];
+        }
+    }
+    return -1;
+}
+
+// The signed value of `size` raw bits, as JPEG codes them.
+int extended(unsigned raw, int size)
+{
+    return raw < (1u << (size - 1)) ? int(raw) - (1 << size) + 1 : int(raw);
+}
+
+std::int16_t shifted(int value, int al)
+{
+    return std::int16_t(std::uint16_t(unsigned(value) << al));
+}
+
+// Calls visit(scanComponent, block) for each block of the scan in its order, as long as visit
+// gives true; false when one did not or the data ran out.
+template <typename Visit>
+bool forEachBlock(const JpegScan &scan, const JpegFrame &frame, std::span<const CoefficientPlane> planes,
+                  BitReader &reader, Visit visit)
+{
+    if (scan.components.size() == 1) {
+        const JpegComponent &component = frame.components[std::size_t(scan.components[0])];
+        const CoefficientPlane &plane = planes[std::size_t(scan.components[0])];
+        for (int row = 0; row < component.heightInBlocks; ++row)
+            for (int column = 0; column < component.widthInBlocks; ++column)
+                if (!visit(0, plane.block(std::size_t(row), std::size_t(column))) || reader.overrun())
+                    return false;
+        return true;
+    }
+    const int mcuColumns = (frame.width + frame.maxH * 8 - 1) / (frame.maxH * 8);
+    const int mcuRows = (frame.height + frame.maxV * 8 - 1) / (frame.maxV * 8);
+    for (int mcuRow = 0; mcuRow < mcuRows; ++mcuRow)
+        for (int mcuColumn = 0; mcuColumn < mcuColumns; ++mcuColumn) {
+            for (std::size_t i = 0; i < scan.components.size(); ++i) {
+                const JpegComponent &component = frame.components[std::size_t(scan.components[i])];
+                const CoefficientPlane &plane = planes[std::size_t(scan.components[i])];
+                for (int y = 0; y < component.v; ++y)
+                    for (int x = 0; x < component.h; ++x)
+                        if (!visit(int(i), plane.block(std::size_t(mcuRow * component.v + y),
+                                                       std::size_t(mcuColumn * component.h + x))))
+                            return false;
+            }
+            if (reader.overrun())
+                return false;
+        }
+    return true;
+}
+
+bool decodeDcFirst(const JpegScan &scan, const JpegFrame &frame, std::span<const CoefficientPlane> planes,
+                   BitReader &reader)
+{
+    std::array<int, 4> previous{};
+    return forEachBlock(scan, frame, planes, reader, [&](int i, std::int16_t *block) {
+        const int size = decodeSymbol(reader, *scan.tables[std::size_t(i)]);
+        if (size < 0)
+            return false;
+        const int difference = size ? extended(reader.bits(size), size) : 0;
+        int &dc = previous[std::size_t(i)];
+        if ((dc >= 0 && difference > INT_MAX - dc) || (dc < 0 && difference < INT_MIN - dc))
+            return false;
+        dc += difference;
+        block[0] = shifted(dc, scan.al);
+        return true;
+    });
+}
+
+bool decodeDcRefinement(const JpegScan &scan, const JpegFrame &frame, std::span<const CoefficientPlane> planes,
+                        BitReader &reader)
+{
+    const int bit = 1 << scan.al;
+    return forEachBlock(scan, frame, planes, reader, [&](int, std::int16_t *block) {
+        if (reader.bits(1))
+            block[0] = std::int16_t(block[0] | bit);
+        return true;
+    });
+}
+
+bool decodeAcFirst(const JpegScan &scan, const JpegFrame &frame, std::span<const CoefficientPlane> planes,
+                   BitReader &reader)
+{
+    const HuffmanDecoding &table = *scan.tables[0];
+    unsigned endOfBandRun = 0;
+    return forEachBlock(scan, frame, planes, reader, [&](int, std::int16_t *block) {
+        if (endOfBandRun > 0) {
+            --endOfBandRun;
+            return true;
+        }
+        for (int k = scan.ss; k <= scan.se; ++k) {
+            const int symbol = decodeSymbol(reader, table);
+            if (symbol < 0)
+                return false;
+            const int run = symbol >> 4, size = symbol & 15;
+            if (size) {
+                k += run;
+                block[kNaturalOrder[std::size_t(k)]] = shifted(extended(reader.bits(size), size), scan.al);
+            } else if (run == 15) {
+                k += 15;
+            } else {
+                endOfBandRun = (1u << run) + (run ? reader.bits(run) : 0u) - 1;
+                break;
+            }
+        }
+        return true;
+    });
+}
+
+// Appends a correction bit to a coefficient already nonzero: one raises its magnitude by `bit`.
+void correct(std::int16_t &coefficient, BitReader &reader, int bit)
+{
+    if (reader.bits(1) && (coefficient & bit) == 0)
+        coefficient = std::int16_t(coefficient + (coefficient >= 0 ? bit : -bit));
+}
+
+bool decodeAcRefinement(const JpegScan &scan, const JpegFrame &frame, std::span<const CoefficientPlane> planes,
+                        BitReader &reader)
+{
+    const HuffmanDecoding &table = *scan.tables[0];
+    const int bit = 1 << scan.al;
+    unsigned endOfBandRun = 0;
+    return forEachBlock(scan, frame, planes, reader, [&](int, std::int16_t *block) {
+        int k = scan.ss;
+        if (endOfBandRun == 0) {
+            for (; k <= scan.se; ++k) {
+                const int symbol = decodeSymbol(reader, table);
+                if (symbol < 0)
+                    return false;
+                int run = symbol >> 4;
+                int value = 0;
+                if (symbol & 15) {
+                    if ((symbol & 15) != 1)
+                        return false;
+                    value = reader.bits(1) ? bit : -bit;
+                } else if (run != 15) {
+                    endOfBandRun = (1u << run) + (run ? reader.bits(run) : 0u);
+                    break;
+                }
+                // Past the nonzero coefficients, each taking a correction bit, and `run` zero ones.
+                do {
+                    std::int16_t &coefficient = block[kNaturalOrder[std::size_t(k)]];
+                    if (coefficient != 0)
+                        correct(coefficient, reader, bit);
+                    else if (--run < 0)
+                        break;
+                    ++k;
+                } while (k <= scan.se);
+                if (value)
+                    block[kNaturalOrder[std::size_t(k)]] = std::int16_t(value);
+            }
+        }
+        if (endOfBandRun > 0) {
+            for (; k <= scan.se; ++k) {
+                std::int16_t &coefficient = block[kNaturalOrder[std::size_t(k)]];
+                if (coefficient != 0)
+                    correct(coefficient, reader, bit);
+            }
+            --endOfBandRun;
+        }
+        return true;
+    });
+}
+
+} // namespace
+
+bool decodeScan(const JpegScan &scan, const JpegFrame &frame, std::span<const CoefficientPlane> planes)
+{
+    BitReader reader(scan.data);
+    bool decoded = false;
+    if (scan.ss == 0)
+        decoded = scan.ah == 0 ? decodeDcFirst(scan, frame, planes, reader)
+                               : decodeDcRefinement(scan, frame, planes, reader);
+    else
+        decoded = scan.ah == 0 ? decodeAcFirst(scan, frame, planes, reader)
+                               : decodeAcRefinement(scan, frame, planes, reader);
+    return decoded && !reader.overrun() && !reader.bytesLeft();
+}
+
+} // namespace orvell::kit

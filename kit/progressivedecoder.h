@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "kit/jpegscans.h"
+
+namespace orvell::kit {
+
+/// The coefficient blocks of one component, row by row, 64 coefficients a block in natural
+/// order, as libjpeg keeps them: the rows and columns padded to whole MCUs.
+struct CoefficientPlane {
+    std::int16_t *blocks = nullptr;
+    std::size_t blocksPerRow = 0;
+    std::size_t rows = 0;
+
+    [[nodiscard]] std::int16_t *block(std::size_t row, std::size_t column) const
+    {
+        return blocks + (row * blocksPerRow + column) * 64;
+    }
+};
+
+/// Decodes a scan of a progressive JPEG into the planes of the frame's components, which hold
+/// what the scans before it left. Gives the coefficients libjpeg gives, or false where libjpeg
+/// would warn or fail: a code no table has, data that ends before the scan or runs on long
+/// after it, a refinement of more than one bit, a DC value out of range.
+[[nodiscard]] bool decodeScan(const JpegScan &scan, const JpegFrame &frame, std::span<const CoefficientPlane> planes);
+
+} // namespace orvell::kit
