@@ -1,9 +1,14 @@
 #include "progressivedecoder.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orvell::kit {
 
@@ -24,25 +29,20 @@ constexpr std::size_t kPadding = 2048;
 // significant bit of each byte.
 class BitReader {
 public:
-    explicit BitReader(std::span<const std::uint8_t> stuffed)
+    explicit BitReader(std::span<const std::uint8_t> stuffed) : m_bytes(stuffed.size() + kPadding, 0)
     {
-        m_bytes.reserve(stuffed.size() + kPadding);
+        std::uint8_t *out = m_bytes.data();
         for (std::size_t at = 0; at < stuffed.size();) {
-            const auto *found =
-                static_cast<const std::uint8_t *>(std::memchr(stuffed.data() + at, 0xFF, stuffed.size() - at));
-            const std::size_t end = found ? std::size_t(found - stuffed.data()) : stuffed.size();
-            m_bytes.insert(m_bytes.end(), stuffed.begin() + std::ptrdiff_t(at), stuffed.begin() + std::ptrdiff_t(end));
-            if (!found)
-                break;
+            const std::uint8_t byte = stuffed[at++];
+            *out++ = byte;
             // 0xFF, any fill bytes 0xFF, then the stuffed zero: one data byte 0xFF.
-            m_bytes.push_back(0xFF);
-            at = end + 1;
-            while (at < stuffed.size() && stuffed[at] == 0xFF)
+            if (byte == 0xFF) {
+                while (at < stuffed.size() && stuffed[at] == 0xFF)
+                    ++at;
                 ++at;
-            ++at;
+            }
         }
-        m_end = m_bytes.size() * 8;
-        m_bytes.resize(m_bytes.size() + kPadding, 0);
+        m_end = std::size_t(out - m_bytes.data()) * 8;
     }
 
     // The next 57 bits or more, at the top.
@@ -193,11 +193,83 @@ bool decodeAcFirst(const JpegScan &scan, const JpegFrame &frame, std::span<const
     });
 }
 
-// Appends a correction bit to a coefficient already nonzero: one raises its magnitude by `bit`.
-void correct(std::int16_t &coefficient, BitReader &reader, int bit)
+// The zigzag position of each natural position.
+constexpr std::array<std::uint8_t, 64> kZigzagOfNatural = [] {
+    std::array<std::uint8_t, 64> zigzag{};
+    for (std::size_t k = 0; k < 64; ++k)
+        zigzag[kNaturalOrder[k]] = std::uint8_t(k);
+    return zigzag;
+}();
+
+// For each row of a block and each set of its eight coefficients, their zigzag positions as bits.
+constexpr auto kZigzagBitsOfRow = [] {
+    std::array<std::array<std::uint64_t, 256>, 8> bits{};
+    for (std::size_t row = 0; row < 8; ++row)
+        for (std::size_t set = 0; set < 256; ++set)
+            for (std::size_t column = 0; column < 8; ++column)
+                if (set & (1u << column))
+                    bits[row][set] |= std::uint64_t(1) << kZigzagOfNatural[row * 8 + column];
+    return bits;
+}();
+
+// Bit k set where the coefficient at zigzag position k is nonzero.
+std::uint64_t nonzeroInZigzag(const std::int16_t *block)
 {
-    if (reader.bits(1) && (coefficient & bit) == 0)
-        coefficient = std::int16_t(coefficient + (coefficient >= 0 ? bit : -bit));
+    std::uint64_t nonzero = 0;
+    for (std::size_t row = 0; row < 8; ++row) {
+#if defined(__SSE2__)
+        const __m128i coefficients = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + row * 8));
+        const __m128i zero = _mm_cmpeq_epi16(coefficients, _mm_setzero_si128());
+        const unsigned set = ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(zero, zero))) & 0xFF;
+#else
+        unsigned set = 0;
+        for (std::size_t column = 0; column < 8; ++column)
+            set |= unsigned(block[row * 8 + column] != 0) << column;
+#endif
+        nonzero |= kZigzagBitsOfRow[row][set];
+    }
+    return nonzero;
+}
+
+// The bits from `from` to `to`, both included.
+std::uint64_t bitsBetween(int from, int to)
+{
+    return (~std::uint64_t(0) << from) & (~std::uint64_t(0) >> (63 - to));
+}
+
+// The bits below position `end`, which may be 64.
+std::uint64_t bitsBelow(int end)
+{
+    return end >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << end) - 1;
+}
+
+// Appends a correction bit to each nonzero coefficient at the positions, in zigzag order: a
+// one raises the coefficient's magnitude by `bit`, unless that bit is set already.
+void correct(std::uint64_t positions, BitReader &reader, std::int16_t *block, int bit)
+{
+    constexpr int kBitsAPeek = 56;
+    std::uint64_t corrections = reader.peek();
+    int used = 0;
+    for (; positions; positions &= positions - 1, corrections <<= 1, ++used) {
+        if (used == kBitsAPeek) {
+            reader.skip(used);
+            corrections = reader.peek();
+            used = 0;
+        }
+        std::int16_t &coefficient = block[kNaturalOrder[std::size_t(__builtin_ctzll(positions))]];
+        const int away = coefficient < 0 ? -bit : bit;
+        if ((corrections >> 63) && (coefficient & bit) == 0)
+            coefficient = std::int16_t(coefficient + away);
+    }
+    reader.skip(used);
+}
+
+// The zigzag position of the (run + 1)th zero coefficient from k, or past the band without one.
+int zeroAfter(std::uint64_t zeros, int run, int past)
+{
+    for (; run > 0 && zeros; --run)
+        zeros &= zeros - 1;
+    return zeros ? __builtin_ctzll(zeros) : past;
 }
 
 bool decodeAcRefinement(const JpegScan &scan, const JpegFrame &frame, std::span<const CoefficientPlane> planes,
@@ -205,15 +277,17 @@ bool decodeAcRefinement(const JpegScan &scan, const JpegFrame &frame, std::span<
 {
     const HuffmanDecoding &table = *scan.tables[0];
     const int bit = 1 << scan.al;
+    const std::uint64_t band = bitsBetween(scan.ss, scan.se);
     unsigned endOfBandRun = 0;
     return forEachBlock(scan, frame, planes, reader, [&](int, std::int16_t *block) {
+        std::uint64_t nonzero = nonzeroInZigzag(block) & band;
         int k = scan.ss;
         if (endOfBandRun == 0) {
             for (; k <= scan.se; ++k) {
                 const int symbol = decodeSymbol(reader, table);
                 if (symbol < 0)
                     return false;
-                int run = symbol >> 4;
+                const int run = symbol >> 4;
                 int value = 0;
                 if (symbol & 15) {
                     if ((symbol & 15) != 1)
@@ -224,24 +298,19 @@ bool decodeAcRefinement(const JpegScan &scan, const JpegFrame &frame, std::span<
                     break;
                 }
                 // Past the nonzero coefficients, each taking a correction bit, and `run` zero ones.
-                do {
-                    std::int16_t &coefficient = block[kNaturalOrder[std::size_t(k)]];
-                    if (coefficient != 0)
-                        correct(coefficient, reader, bit);
-                    else if (--run < 0)
-                        break;
-                    ++k;
-                } while (k <= scan.se);
-                if (value)
+                const std::uint64_t ahead = nonzero & bitsBetween(k, 63);
+                const int target = zeroAfter(~nonzero & band & bitsBetween(k, 63), run, scan.se + 1);
+                correct(ahead & bitsBelow(target), reader, block, bit);
+                k = target;
+                if (value) {
                     block[kNaturalOrder[std::size_t(k)]] = std::int16_t(value);
+                    nonzero |= band & (std::uint64_t(1) << (k & 63));
+                }
             }
         }
         if (endOfBandRun > 0) {
-            for (; k <= scan.se; ++k) {
-                std::int16_t &coefficient = block[kNaturalOrder[std::size_t(k)]];
-                if (coefficient != 0)
-                    correct(coefficient, reader, bit);
-            }
+            if (k <= scan.se)
+                correct(nonzero & bitsBetween(k, 63), reader, block, bit);
             --endOfBandRun;
         }
         return true;
