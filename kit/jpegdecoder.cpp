@@ -4,6 +4,7 @@
 #include <atomic>
 #include <csetjmp>
 #include <functional>
+#include <memory>
 #include <cstdio>
 #include <utility>
 
@@ -12,10 +13,12 @@
 #include "kit/greyscale.h"
 #include "kit/jpegscans.h"
 #include "kit/kiterror.h"
+#include "kit/largeblock.h"
 #include "kit/limits.h"
 #include "kit/orientation.h"
 #include "kit/parallel.h"
 #include "kit/progressivedecoder.h"
+#include "kit/scanprogress.h"
 
 namespace orvell::kit {
 
@@ -286,16 +289,22 @@ bool decompress(Decompressor &decompressor, std::size_t fileBytes, const Header 
 // at once: libjpeg reads the first scan and makes the pixels, and the kit's own decoder the other
 // scans, on the pool's threads, straight into coefficient arrays the kit hands libjpeg for its own.
 
+struct LargeBlockRelease {
+    void operator()(std::int16_t *block) const { LargeBlockAllocator<std::int16_t>().deallocate(block, 0); }
+};
+
 // The coefficients of one component, made before libjpeg asks for them.
 struct CoefficientArray {
-    PixelBytes bytes;
+    std::unique_ptr<std::int16_t[], LargeBlockRelease> memory;
     std::vector<JBLOCKROW> rows;
     CoefficientPlane plane;
+    int component = 0;
 };
 
 struct CoefficientStore {
     std::vector<CoefficientArray> arrays; // one a component, in the frame's order
     std::size_t handedOut = 0;
+    ScanProgress *progress = nullptr; // once set, libjpeg's reads wait for the scans
 };
 
 CoefficientStore &storeOf(j_common_ptr info)
@@ -321,6 +330,9 @@ JBLOCKARRAY coefficientRows(j_common_ptr info, jvirt_barray_ptr handle, JDIMENSI
     CoefficientArray &array = *reinterpret_cast<CoefficientArray *>(handle);
     if (std::size_t(start) + count > array.plane.rows)
         leaveOnError(info);
+    ScanProgress *const progress = storeOf(info).progress;
+    if (progress && !progress->waitForComponentRows(array.component, int(start + count)))
+        leaveOnError(info);
     return array.rows.data() + start;
 }
 
@@ -329,7 +341,18 @@ std::size_t roundedUp(std::size_t value, std::size_t step)
     return (value + step - 1) / step * step;
 }
 
-// Zero coefficients for every component, padded as libjpeg pads its own, on pages mapped at once.
+// Zero coefficients on pages the pool's threads map and clear at once.
+std::unique_ptr<std::int16_t[], LargeBlockRelease> zeroedCoefficients(std::size_t count)
+{
+    constexpr std::size_t kLeastCoefficientsAPart = std::size_t(1) << 20;
+    std::unique_ptr<std::int16_t[], LargeBlockRelease> memory(LargeBlockAllocator<std::int16_t>().allocate(count));
+    std::int16_t *const start = memory.get();
+    forEachSlice(count, partsFor(count, kLeastCoefficientsAPart, defaultThreadCount()),
+                 [start](std::size_t begin, std::size_t end, int) { std::fill(start + begin, start + end, 0); });
+    return memory;
+}
+
+// Zero coefficients for every component, padded as libjpeg pads its own.
 CoefficientStore coefficientStoreFor(const JpegFrame &frame)
 {
     CoefficientStore store;
@@ -337,10 +360,11 @@ CoefficientStore coefficientStoreFor(const JpegFrame &frame)
     for (std::size_t c = 0; c < frame.components.size(); ++c) {
         const JpegComponent &component = frame.components[c];
         CoefficientArray &array = store.arrays[c];
+        array.component = int(c);
         array.plane.blocksPerRow = roundedUp(std::size_t(component.widthInBlocks), std::size_t(component.h));
         array.plane.rows = roundedUp(std::size_t(component.heightInBlocks), std::size_t(component.v));
-        resizeMapped(array.bytes, array.plane.blocksPerRow * array.plane.rows * sizeof(JBLOCK));
-        array.plane.blocks = reinterpret_cast<std::int16_t *>(array.bytes.data());
+        array.memory = zeroedCoefficients(array.plane.blocksPerRow * array.plane.rows * DCTSIZE2);
+        array.plane.blocks = array.memory.get();
         for (std::size_t row = 0; row < array.plane.rows; ++row)
             array.rows.push_back(reinterpret_cast<JBLOCKROW>(array.plane.block(row, 0)));
     }
@@ -393,13 +417,10 @@ bool readFirstScan(Decompressor &decompressor, CoefficientStore &store)
     return status == JPEG_SCAN_COMPLETED;
 }
 
-// Decodes the scans after the first, a group of scans at a time on each thread; false when one
-// fails. The groups with the first scan go on from where libjpeg left it.
-bool decodeOtherScans(const JpegScanScript &script, const JpegFrame &frame, const CoefficientStore &store)
+// The scans after the first in an order in which each comes after those it follows: the
+// longest group of scans that touch the same coefficients first, as it sets the time of the whole.
+std::vector<int> orderOfOtherScans(const JpegScanScript &script)
 {
-    std::vector<CoefficientPlane> planes;
-    for (const CoefficientArray &array : store.arrays)
-        planes.push_back(array.plane);
     std::vector<std::vector<int>> groups = independentScanGroups(script);
     const auto bytesOf = [&](const std::vector<int> &group) {
         std::size_t bytes = 0;
@@ -407,18 +428,24 @@ bool decodeOtherScans(const JpegScanScript &script, const JpegFrame &frame, cons
             bytes += script.scans[std::size_t(s)].data.size();
         return bytes;
     };
-    // The pool's caller times the first part to judge whether helpers are worth waking on a busy
-    // machine: a short group first, then the longest, which sets the time of the whole.
-    std::ranges::sort(groups, std::greater{}, bytesOf);
-    std::rotate(groups.begin(), groups.end() - 1, groups.end());
-    std::atomic<bool> failed = false;
-    forEachSlice(groups.size(), int(groups.size()), [&](std::size_t begin, std::size_t end, int) {
-        for (std::size_t g = begin; g < end && !failed; ++g)
-            for (const int s : groups[g])
-                if (s != 0 && !failed && !decodeScan(script.scans[std::size_t(s)], frame, planes))
-                    failed = true;
-    });
-    return !failed;
+    std::ranges::stable_sort(groups, std::greater{}, bytesOf);
+    std::vector<int> order;
+    for (const std::vector<int> &group : groups)
+        for (const int s : group)
+            if (s != 0)
+                order.push_back(s);
+    return order;
+}
+
+void decodeFollowing(const JpegScanScript &script, const JpegFrame &frame, std::span<const CoefficientPlane> planes,
+                     int scan, ScanProgress &progress)
+{
+    const bool decoded = decodeScan(script.scans[std::size_t(scan)], frame, planes,
+                                    [&](int rows) { return progress.reached(scan, rows); });
+    if (decoded)
+        progress.finished(scan);
+    else
+        progress.fail();
 }
 
 // libjpeg takes each component's quantisation table at its first scan; it has read one only.
@@ -439,7 +466,8 @@ bool takeQuantisationTables(jpeg_decompress_struct &info)
     return true;
 }
 
-// Makes the pixels of the coefficients, as they stand, without reading more of the file.
+// Makes the pixels of the coefficients, without reading more of the file, each row once the
+// scans are done with it.
 bool outputCoefficients(Decompressor &decompressor, std::size_t fileBytes, const Header &header, Picture &picture,
                         std::vector<std::uint8_t> &cmykRow)
 {
@@ -476,11 +504,39 @@ std::optional<Picture> decodeScansInParallel(std::span<const std::uint8_t> bytes
     if (!script || !workWithinGuard(*script, frame, decompressor.guard()))
         return std::nullopt;
     CoefficientStore store = coefficientStoreFor(frame);
-    if (!readFirstScan(decompressor, store) || !decodeOtherScans(*script, frame, store))
-        return std::nullopt;
+    std::vector<CoefficientPlane> planes;
+    for (const CoefficientArray &array : store.arrays)
+        planes.push_back(array.plane);
+    ScanProgress progress(*script, frame);
+    const std::vector<int> order = orderOfOtherScans(*script);
     Picture picture;
     std::vector<std::uint8_t> cmykRow;
-    if (!outputCoefficients(decompressor, bytes.size(), header, picture, cmykRow))
+    bool made = false;
+    // libjpeg's first scan, short, first: the pool times it to judge whether to wake helpers. The
+    // pixels come last, each part waiting only for parts before it, which have all been taken.
+    const int parts = int(order.size()) + 2;
+    forEachSlice(std::size_t(parts), parts, [&](std::size_t part, std::size_t, int) {
+        try {
+            if (part == 0) {
+                if (readFirstScan(decompressor, store))
+                    progress.finished(0);
+                else
+                    progress.fail();
+            } else if (part == std::size_t(parts) - 1) {
+                // libjpeg is done with its scan once it is finished; from then on its reads wait.
+                if (progress.waitForScan(0)) {
+                    store.progress = &progress;
+                    made = outputCoefficients(decompressor, bytes.size(), header, picture, cmykRow);
+                }
+            } else {
+                decodeFollowing(*script, frame, planes, order[part - 1], progress);
+            }
+        } catch (...) {
+            progress.fail();
+            throw;
+        }
+    });
+    if (!made || progress.failed())
         return std::nullopt;
     return turnedUpright(std::move(picture), header.orientation);
 }

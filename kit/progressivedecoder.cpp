@@ -105,20 +105,25 @@ std::int16_t shifted(int value, int al)
 // gives true; false when one did not or the data ran out.
 template <typename Visit>
 bool forEachBlock(const JpegScan &scan, const JpegFrame &frame, std::span<const CoefficientPlane> planes,
-                  BitReader &reader, Visit visit)
+                  BitReader &reader, const BeforeScanRow &beforeRow, Visit visit)
 {
     if (scan.components.size() == 1) {
         const JpegComponent &component = frame.components[std::size_t(scan.components[0])];
         const CoefficientPlane &plane = planes[std::size_t(scan.components[0])];
-        for (int row = 0; row < component.heightInBlocks; ++row)
+        for (int row = 0; row < component.heightInBlocks; ++row) {
+            if (beforeRow && !beforeRow(row))
+                return false;
             for (int column = 0; column < component.widthInBlocks; ++column)
                 if (!visit(0, plane.block(std::size_t(row), std::size_t(column))) || reader.overrun())
                     return false;
+        }
         return true;
     }
     const int mcuColumns = (frame.width + frame.maxH * 8 - 1) / (frame.maxH * 8);
     const int mcuRows = (frame.height + frame.maxV * 8 - 1) / (frame.maxV * 8);
-    for (int mcuRow = 0; mcuRow < mcuRows; ++mcuRow)
+    for (int mcuRow = 0; mcuRow < mcuRows; ++mcuRow) {
+        if (beforeRow && !beforeRow(mcuRow))
+            return false;
         for (int mcuColumn = 0; mcuColumn < mcuColumns; ++mcuColumn) {
             for (std::size_t i = 0; i < scan.components.size(); ++i) {
                 const JpegComponent &component = frame.components[std::size_t(scan.components[i])];
@@ -132,14 +137,30 @@ bool forEachBlock(const JpegScan &scan, const JpegFrame &frame, std::span<const 
             if (reader.overrun())
                 return false;
         }
+    }
     return true;
 }
 
-bool decodeDcFirst(const JpegScan &scan, const JpegFrame &frame, std::span<const CoefficientPlane> planes,
-                   BitReader &reader)
+// The parts of a scan's decode every kind of scan shares.
+struct ScanDecode {
+    const JpegScan &scan;
+    const JpegFrame &frame;
+    std::span<const CoefficientPlane> planes;
+    BitReader &reader;
+    const BeforeScanRow &beforeRow;
+
+    template <typename Visit> bool forEachBlock(Visit visit) const
+    {
+        return kit::forEachBlock(scan, frame, planes, reader, beforeRow, visit);
+    }
+};
+
+bool decodeDcFirst(const ScanDecode &decode)
 {
+    const JpegScan &scan = decode.scan;
+    BitReader &reader = decode.reader;
     std::array<int, 4> previous{};
-    return forEachBlock(scan, frame, planes, reader, [&](int i, std::int16_t *block) {
+    return decode.forEachBlock([&](int i, std::int16_t *block) {
         const int size = decodeSymbol(reader, *scan.tables[std::size_t(i)]);
         if (size < 0)
             return false;
@@ -153,23 +174,25 @@ bool decodeDcFirst(const JpegScan &scan, const JpegFrame &frame, std::span<const
     });
 }
 
-bool decodeDcRefinement(const JpegScan &scan, const JpegFrame &frame, std::span<const CoefficientPlane> planes,
-                        BitReader &reader)
+bool decodeDcRefinement(const ScanDecode &decode)
 {
+    const JpegScan &scan = decode.scan;
+    BitReader &reader = decode.reader;
     const int bit = 1 << scan.al;
-    return forEachBlock(scan, frame, planes, reader, [&](int, std::int16_t *block) {
+    return decode.forEachBlock([&](int, std::int16_t *block) {
         if (reader.bits(1))
             block[0] = std::int16_t(block[0] | bit);
         return true;
     });
 }
 
-bool decodeAcFirst(const JpegScan &scan, const JpegFrame &frame, std::span<const CoefficientPlane> planes,
-                   BitReader &reader)
+bool decodeAcFirst(const ScanDecode &decode)
 {
+    const JpegScan &scan = decode.scan;
+    BitReader &reader = decode.reader;
     const HuffmanDecoding &table = *scan.tables[0];
     unsigned endOfBandRun = 0;
-    return forEachBlock(scan, frame, planes, reader, [&](int, std::int16_t *block) {
+    return decode.forEachBlock([&](int, std::int16_t *block) {
         if (endOfBandRun > 0) {
             --endOfBandRun;
             return true;
@@ -272,14 +295,15 @@ int zeroAfter(std::uint64_t zeros, int run, int past)
     return zeros ? __builtin_ctzll(zeros) : past;
 }
 
-bool decodeAcRefinement(const JpegScan &scan, const JpegFrame &frame, std::span<const CoefficientPlane> planes,
-                        BitReader &reader)
+bool decodeAcRefinement(const ScanDecode &decode)
 {
+    const JpegScan &scan = decode.scan;
+    BitReader &reader = decode.reader;
     const HuffmanDecoding &table = *scan.tables[0];
     const int bit = 1 << scan.al;
     const std::uint64_t band = bitsBetween(scan.ss, scan.se);
     unsigned endOfBandRun = 0;
-    return forEachBlock(scan, frame, planes, reader, [&](int, std::int16_t *block) {
+    return decode.forEachBlock([&](int, std::int16_t *block) {
         std::uint64_t nonzero = nonzeroInZigzag(block) & band;
         int k = scan.ss;
         if (endOfBandRun == 0) {
@@ -319,16 +343,16 @@ bool decodeAcRefinement(const JpegScan &scan, const JpegFrame &frame, std::span<
 
 } // namespace
 
-bool decodeScan(const JpegScan &scan, const JpegFrame &frame, std::span<const CoefficientPlane> planes)
+bool decodeScan(const JpegScan &scan, const JpegFrame &frame, std::span<const CoefficientPlane> planes,
+                const BeforeScanRow &beforeRow)
 {
     BitReader reader(scan.data);
+    const ScanDecode decode{scan, frame, planes, reader, beforeRow};
     bool decoded = false;
     if (scan.ss == 0)
-        decoded = scan.ah == 0 ? decodeDcFirst(scan, frame, planes, reader)
-                               : decodeDcRefinement(scan, frame, planes, reader);
+        decoded = scan.ah == 0 ? decodeDcFirst(decode) : decodeDcRefinement(decode);
     else
-        decoded = scan.ah == 0 ? decodeAcFirst(scan, frame, planes, reader)
-                               : decodeAcRefinement(scan, frame, planes, reader);
+        decoded = scan.ah == 0 ? decodeAcFirst(decode) : decodeAcRefinement(decode);
     return decoded && !reader.overrun() && !reader.bytesLeft();
 }
 

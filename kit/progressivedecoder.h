@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "kit/jpegscans.h"
@@ -21,10 +22,15 @@ struct CoefficientPlane {
     }
 };
 
+/// Called before each row of MCUs a scan decodes (each row of blocks of a scan of one component)
+/// with the rows done so far; false stops the scan.
+using BeforeScanRow = std::function<bool(int rowsDone)>;
+
 /// Decodes a scan of a progressive JPEG into the planes of the frame's components, which hold
 /// what the scans before it left. Gives the coefficients libjpeg gives, or false where libjpeg
 /// would warn or fail: a code no table has, data that ends before the scan or runs on long
 /// after it, a refinement of more than one bit, a DC value out of range.
-[[nodiscard]] bool decodeScan(const JpegScan &scan, const JpegFrame &frame, std::span<const CoefficientPlane> planes);
+[[nodiscard]] bool decodeScan(const JpegScan &scan, const JpegFrame &frame, std::span<const CoefficientPlane> planes,
+                              const BeforeScanRow &beforeRow = {});
 
 } // namespace orvell::kit
