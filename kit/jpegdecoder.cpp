@@ -254,15 +254,19 @@ bool readHeader(Decompressor &decompressor, std::span<const std::uint8_t> bytes,
     return true;
 }
 
-// The output rows of a decompression started, into the picture made for them.
-bool copyRows(jpeg_decompress_struct &info, Picture &picture, std::vector<std::uint8_t> &cmykRow, bool cmyk)
+// The output rows of a decompression started, into a picture made for them.
+bool readPixels(jpeg_decompress_struct &info, std::size_t fileBytes, const Header &header, Picture &picture,
+                std::vector<std::uint8_t> &cmykRow)
 {
+    picture = emptyPicture(info, header.grey, fileBytes);
+    if (header.cmyk)
+        cmykRow.resize(std::size_t(info.output_width) * 4);
     while (info.output_scanline < info.output_height) {
         std::uint8_t *const out = nextRow(picture);
-        JSAMPROW row = cmyk ? cmykRow.data() : out;
+        JSAMPROW row = header.cmyk ? cmykRow.data() : out;
         if (jpeg_read_scanlines(&info, &row, 1) != 1)
             return false;
-        if (cmyk)
+        if (header.cmyk)
             cmykRowToRgb(cmykRow.data(), out, picture.width, invertedCmyk(info));
     }
     return true;
@@ -275,10 +279,7 @@ bool decompress(Decompressor &decompressor, std::size_t fileBytes, const Header 
     if (setjmp(decompressor.escape()))
         return false;
     jpeg_start_decompress(&info);
-    picture = emptyPicture(info, header.grey, fileBytes);
-    if (header.cmyk)
-        cmykRow.resize(std::size_t(info.output_width) * 4);
-    if (!copyRows(info, picture, cmykRow, header.cmyk))
+    if (!readPixels(info, fileBytes, header, picture, cmykRow))
         return false;
     jpeg_finish_decompress(&info);
     return true;
@@ -477,10 +478,7 @@ bool outputCoefficients(Decompressor &decompressor, std::size_t fileBytes, const
     if (!takeQuantisationTables(info))
         return false;
     jpeg_start_output(&info, info.input_scan_number);
-    picture = emptyPicture(info, header.grey, fileBytes);
-    if (header.cmyk)
-        cmykRow.resize(std::size_t(info.output_width) * 4);
-    return copyRows(info, picture, cmykRow, header.cmyk);
+    return readPixels(info, fileBytes, header, picture, cmykRow);
 }
 
 bool workWithinGuard(const JpegScanScript &script, const JpegFrame &frame, const WorkGuard &guard)
