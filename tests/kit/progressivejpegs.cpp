@@ -277,6 +277,12 @@ std::vector<MadeJpeg> refusedProgressiveJpegs()
                      compressedJpeg({.sampling = s420, .script = mozjpegLikeScript(), .restartInterval = 2}),
                      false});
 
+    // A restart after every MCU from scan 3 on, whose data has no restart markers.
+    std::vector<JpegSegment> dri = segments;
+    dri.insert(dri.begin() + std::ptrdiff_t(startOfScanUnit(dri, nthScan(dri, 3))),
+               JpegSegment{0xDD, 0, {0xFF, 0xDD, 0x00, 0x04, 0x00, 0x01}});
+    files.push_back({"a restart interval between scans, its markers missing", joined(dri), true});
+
     // A new table 1 before the first scan of the second chroma component, which libjpeg takes for it.
     std::vector<JpegSegment> dqt = segments;
     JpegSegment table{0xDB, 0, {0xFF, 0xDB, 0x00, 0x43, 0x01}};
