@@ -228,6 +228,12 @@ std::vector<MadeJpeg> progressiveJpegs()
     files.push_back(
         {"a scan naming Cr before Cb",
          withScanComponentsSwapped(compressedJpeg({.sampling = s420, .script = chromaDcTogether}), 1)});
+    // Fill bytes and a comment between two scans, bytes after the end of the image.
+    std::vector<JpegSegment> segments = segmentsOf(compressedJpeg({.sampling = s420}));
+    segments.insert(segments.begin() + std::ptrdiff_t(startOfScanUnit(segments, nthScan(segments, 2))),
+                    JpegSegment{0xFE, 0, {0xFF, 0xFF, 0xFF, 0xFE, 0x00, 0x06, 'n', 'o', 't', 'e'}});
+    segments.push_back({0, 0, {0x00, 0x12, 0x34}});
+    files.push_back({"a comment between scans, bytes after the end", joined(segments)});
     return files;
 }
 
