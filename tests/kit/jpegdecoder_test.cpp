@@ -323,6 +323,13 @@ TEST(JpegDecoder, DISABLED_DeclinesAScanNamingAComponentLaterThanTheFrameDoes)
     expectLibjpegsPicture(test::libjpegRefusedScanOrder().bytes);
 }
 
+// Disabled until the kit checks the end of the scan libjpeg reads for it: libjpeg warns of the
+// garbage only when it reads on to the next marker, which the kit never asks it to.
+TEST(JpegDecoder, DISABLED_DeclinesGarbageAfterTheFirstScan)
+{
+    expectLibjpegsPicture(test::garbageAfterTheFirstScan().bytes);
+}
+
 TEST(JpegDecoder, DecodesAProgressiveJpegCorruptedAnywhereAsLibjpegDoes)
 {
     // Every byte from the first scan's tables on, changed in its lowest and highest bit, and the

@@ -180,7 +180,9 @@ TEST(ProgressiveDecoder, DecodesTheTestDataProgressiveJpegsItTakesToLibjpegsCoef
 
 TEST(ProgressiveDecoder, RefusesWhatLibjpegWarnsOfOrMustDecodeItself)
 {
-    for (const MadeJpeg &jpeg : test::refusedProgressiveJpegs()) {
+    std::vector<MadeJpeg> files = test::refusedProgressiveJpegs();
+    files.push_back(test::garbageAfterTheFirstScan());
+    for (const MadeJpeg &jpeg : files) {
         SCOPED_TRACE(jpeg.name);
         const LibjpegCoefficients libjpeg = libjpegCoefficients(jpeg.bytes);
         EXPECT_EQ(libjpeg.failed || libjpeg.warned, jpeg.libjpegWarns);

@@ -245,6 +245,15 @@ MadeJpeg libjpegRefusedScanOrder()
     return {"a DC refinement naming Cb before the luma", withScanComponentsSwapped(file, 6), true};
 }
 
+MadeJpeg garbageAfterTheFirstScan()
+{
+    std::vector<JpegSegment> segments =
+        segmentsOf(compressedJpeg({.sampling = {{2, 2}, {1, 1}, {1, 1}}, .script = mozjpegLikeScript()}));
+    std::vector<std::uint8_t> &scanBytes = segments[nthScan(segments, 0)].bytes;
+    scanBytes.insert(scanBytes.end(), 16, 0x5A);
+    return {"16 bytes of garbage after the first scan", joined(segments), true};
+}
+
 std::vector<MadeJpeg> refusedProgressiveJpegs()
 {
     const std::vector<std::pair<int, int>> s420{{2, 2}, {1, 1}, {1, 1}};

@@ -64,6 +64,10 @@ std::vector<MadeJpeg> refusedProgressiveJpegs();
 /// scan's place n among the frame's from its place n on.
 MadeJpeg libjpegRefusedScanOrder();
 
+/// A progressive file with whole bytes of garbage after its first scan's data, which libjpeg
+/// warns of once it reads on to the next marker.
+MadeJpeg garbageAfterTheFirstScan();
+
 /// A marker segment of a JPEG from its 0xFF, with its entropy-coded data for a scan.
 struct JpegSegment {
     int marker = 0;
