@@ -234,6 +234,10 @@ def make_seeds():
         script = Path(folder) / "scans.txt"
         script.write_text("0: 0 0 0 0; 1: 0 0 0 0; 2: 0 0 0 0; 0: 1 63 0 0; 1: 1 63 0 0; 2: 1 63 0 0;\n")
         (SEEDS / "sequential-one-component-a-scan.jpg").write_bytes(cjpeg(["-scans", str(script)], source))
+        # Each DC alone, the luma's AC in two bands at Al 1 and the chroma's at Al 2, refined to Al 0.
+        script.write_text("0: 0 0 0 0; 1: 0 0 0 0; 2: 0 0 0 0; 0: 1 18 0 1; 0: 19 63 0 1; 1: 1 63 0 2;\n"
+                          "2: 1 63 0 2; 0: 1 63 1 0; 1: 1 63 2 1; 2: 1 63 2 1; 1: 1 63 1 0; 2: 1 63 1 0;\n")
+        (SEEDS / "progressive-successive-approximation.jpg").write_bytes(cjpeg(["-scans", str(script)], source))
     rows = [bytes((x * 5 + y * 3) & 255 for x in range(40)) for y in range(24)]
     grey = b"".join(rows)
     seeds = {

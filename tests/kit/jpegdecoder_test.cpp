@@ -3,6 +3,8 @@
 #include "kit/codec.h"
 #include "kit/kiterror.h"
 #include "kit/magickdecoder.h"
+#include "progressivejpegs.h"
+#include "support/heldtoonecore.h"
 #include "support/testdata.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +15,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -196,6 +201,176 @@ TEST(JpegDecoder, RefusesAPictureBeyondTheLimitsBeforeDecoding)
     } catch (const KitError &e) {
         EXPECT_EQ(e.code(), KitErrorCode::PictureTooLarge);
     }
+}
+
+// libjpeg's own decode of a file at its default settings, to RGB or grey, and whether it warned
+// or failed. CMYK becomes RGB as GraphicsMagick makes it, inverted where an Adobe marker says so.
+struct LibjpegPicture {
+    bool failed = false;
+    bool warned = false;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::vector<std::uint8_t> pixels;
+    std::vector<std::uint8_t> cmykRow;
+};
+
+bool readPixels(jpeg_decompress_struct &info, test::LibjpegTrap &trap, std::span<const std::uint8_t> bytes,
+                LibjpegPicture &out)
+{
+    if (setjmp(trap.escape))
+        return false;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    const bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_start_decompress(&info);
+    out.width = int(info.output_width);
+    out.height = int(info.output_height);
+    out.channels = grey ? 1 : 3;
+    out.pixels.resize(std::size_t(out.width) * std::size_t(out.height) * std::size_t(out.channels));
+    out.cmykRow.resize(std::size_t(out.width) * 4);
+    while (info.output_scanline < info.output_height) {
+        std::uint8_t *const rgb =
+            out.pixels.data() + std::size_t(info.output_scanline) * std::size_t(out.width * out.channels);
+        JSAMPROW row = cmyk ? out.cmykRow.data() : rgb;
+        jpeg_read_scanlines(&info, &row, 1);
+        for (int x = 0; cmyk && x < out.width; ++x) {
+            const std::uint8_t *ink = &out.cmykRow[std::size_t(x) * 4];
+            const auto white = [&](int i) {
+                return info.saw_Adobe_marker ? unsigned(ink[i]) : 255u - ink[i];
+            };
+            for (int i = 0; i < 3; ++i)
+                rgb[x * 3 + i] = std::uint8_t((white(i) * white(3) + 127) / 255);
+        }
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+LibjpegPicture libjpegPicture(std::span<const std::uint8_t> bytes)
+{
+    LibjpegPicture out;
+    jpeg_decompress_struct info{};
+    test::LibjpegTrap trap(info);
+    out.failed = !readPixels(info, trap, bytes, out);
+    out.warned = trap.warned;
+    jpeg_destroy_decompress(&info);
+    return out;
+}
+
+// decodeJpeg gives libjpeg's pixels byte for byte where libjpeg decodes the file without a word,
+// and otherwise nothing (or a CorruptData refusal), for GraphicsMagick to decide.
+void expectLibjpegsPicture(std::span<const std::uint8_t> bytes)
+{
+    const LibjpegPicture libjpeg = libjpegPicture(bytes);
+    std::optional<Picture> ours;
+    try {
+        ours = decodeJpeg(bytes);
+    } catch (const KitError &error) {
+        EXPECT_TRUE(libjpeg.failed || libjpeg.warned) << error.what();
+        EXPECT_EQ(error.code(), KitErrorCode::CorruptData);
+        return;
+    }
+    if (libjpeg.failed || libjpeg.warned) {
+        EXPECT_FALSE(ours.has_value()) << "a picture where libjpeg " << (libjpeg.failed ? "fails" : "warns");
+        return;
+    }
+    ASSERT_TRUE(ours.has_value()) << "declined";
+    ASSERT_EQ(ours->width, libjpeg.width);
+    ASSERT_EQ(ours->height, libjpeg.height);
+    ASSERT_EQ(ours->bitsPerPixel, libjpeg.channels * 8);
+    ASSERT_EQ(ours->pixels.size(), libjpeg.pixels.size());
+    const auto [theirs, mine] = std::ranges::mismatch(libjpeg.pixels, ours->pixels);
+    if (theirs != libjpeg.pixels.end()) {
+        const auto at = std::size_t(theirs - libjpeg.pixels.begin()) / std::size_t(libjpeg.channels);
+        ADD_FAILURE() << "pixel (" << at % std::size_t(libjpeg.width) << ", "
+                      << at / std::size_t(libjpeg.width) << ") differs: libjpeg " << int(*theirs) << ", ours "
+                      << int(*mine);
+    }
+}
+
+TEST(JpegDecoder, DecodesMadeProgressiveJpegsAsLibjpegDoes)
+{
+    std::vector<test::MadeJpeg> files = test::progressiveJpegs();
+    for (test::MadeJpeg &refused : test::refusedProgressiveJpegs())
+        files.push_back(std::move(refused));
+    for (const test::MadeJpeg &jpeg : files) {
+        SCOPED_TRACE(jpeg.name);
+        expectLibjpegsPicture(jpeg.bytes);
+    }
+}
+
+TEST(JpegDecoder, DecodesEveryTestJpegAsLibjpegDoes)
+{
+    // A picture turned upright by its EXIF orientation is checked against GraphicsMagick above.
+    QStringList files = jpegFiles("images/jpg") + jpegFiles("malformed") + jpegFiles("photos");
+    files.removeIf([](const QString &path) { return path.endsWith("hopper_orientation_6.jpg"); });
+    const QDir seeds(QStringLiteral(ORVELL_FUZZ_SEEDS));
+    for (const QString &name : seeds.entryList({"*.jpg"}, QDir::Files, QDir::Name))
+        files << seeds.filePath(name);
+    for (const QString &path : files) {
+        SCOPED_TRACE(path.toStdString());
+        expectLibjpegsPicture(orvell::test::fileBytesOf(path));
+    }
+}
+
+// Disabled until the kit refuses such a scan: it gives a picture where libjpeg and GraphicsMagick fail.
+TEST(JpegDecoder, DISABLED_DeclinesAScanNamingAComponentLaterThanTheFrameDoes)
+{
+    expectLibjpegsPicture(test::libjpegRefusedScanOrder().bytes);
+}
+
+// Disabled until the kit checks the end of the scan libjpeg reads for it: libjpeg warns of the
+// garbage only when it reads on to the next marker, which the kit never asks it to.
+TEST(JpegDecoder, DISABLED_DeclinesGarbageAfterTheFirstScan)
+{
+    expectLibjpegsPicture(test::garbageAfterTheFirstScan().bytes);
+}
+
+TEST(JpegDecoder, DecodesAProgressiveJpegCorruptedAnywhereAsLibjpegDoes)
+{
+    // Every byte from the first scan's tables on, changed in its lowest and highest bit, and the
+    // file cut there: libjpeg's pixels where it says nothing, else nothing.
+    const std::vector<std::pair<int, int>> s420{{2, 2}, {1, 1}, {1, 1}};
+    const test::JpegRecipe recipes[] = {
+        {.name = "libjpeg's progression", .width = 24, .height = 16, .sampling = s420, .quality = 90},
+        {.name = "mozjpeg-like",
+         .width = 24,
+         .height = 16,
+         .sampling = s420,
+         .script = test::mozjpegLikeScript(),
+         .quality = 90},
+    };
+    for (const test::JpegRecipe &recipe : recipes) {
+        const std::vector<std::uint8_t> file = test::compressedJpeg(recipe);
+        const std::vector<test::JpegSegment> segments = test::segmentsOf(file);
+        const auto firstScan = std::ranges::find(segments, 0xDA, &test::JpegSegment::marker);
+        std::size_t from = std::size_t(firstScan - segments.begin());
+        while (segments[from - 1].marker == 0xC4)
+            --from;
+        for (std::size_t at = segments[from].offset; at < file.size(); ++at)
+            for (const int flip : {0x01, 0x80, 0x100}) {
+                SCOPED_TRACE(recipe.name + ", byte " + std::to_string(at) +
+                             (flip == 0x100 ? " the end" : ", flipped " + std::to_string(flip)));
+                std::vector<std::uint8_t> bytes = file;
+                if (flip == 0x100)
+                    bytes.resize(at);
+                else
+                    bytes[at] = std::uint8_t(bytes[at] ^ flip);
+                expectLibjpegsPicture(bytes);
+                if (HasFailure())
+                    return;
+            }
+    }
+}
+
+TEST(JpegDecoder, DecodesALargeProgressiveJpegAsLibjpegDoesHeldToOneCore)
+{
+    const orvell::test::HeldToOneCore held;
+    expectLibjpegsPicture(orvell::test::fileBytesOf(orvell::test::testData("photos/Volna-5120x2880.jpg")));
 }
 
 } // namespace

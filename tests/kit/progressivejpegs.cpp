@@ -1,0 +1,351 @@
+#include "progressivejpegs.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include <jpeglib.h>
+
+namespace orvell::kit::test {
+
+namespace {
+
+constexpr int kSos = 0xDA, kDht = 0xC4;
+
+// Blocks of five kinds in turn: flat black or white (DC values of 11 bits), checkers of single
+// pixels (the highest AC values), noise, flat colour and a sawtooth gradient.
+std::uint8_t sampleAt(int x, int y, int channel, std::uint32_t &noise)
+{
+    const int bx = x / 8, by = y / 8;
+    switch ((bx + by * 3) % 5) {
+    case 0: return (bx + by) % 2 ? 255 : 0;
+    case 1: return (x + y) % 2 ? 255 : 0;
+    case 2: noise = noise * 1103515245u + 12345u; return std::uint8_t(noise >> 24);
+    case 3: return std::uint8_t(channel * 100 + bx * 40);
+    default: return std::uint8_t(x * 9 + y * 5 + channel * 80);
+    }
+}
+
+ScanStep scan(std::vector<int> components, int ss, int se, int ah, int al)
+{
+    return {std::move(components), ss, se, ah, al};
+}
+
+std::size_t nthScan(const std::vector<JpegSegment> &segments, int n)
+{
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        if (segments[i].marker == kSos && n-- == 0)
+            return i;
+    throw std::logic_error("no such scan");
+}
+
+// The first segment of the scan's tables and header: the DHT segments just before it.
+std::size_t startOfScanUnit(const std::vector<JpegSegment> &segments, std::size_t sos)
+{
+    while (sos > 0 && segments[sos - 1].marker == kDht)
+        --sos;
+    return sos;
+}
+
+std::size_t scanHeaderLength(const JpegSegment &sos)
+{
+    return 2 + std::size_t(sos.bytes[2] << 8 | sos.bytes[3]);
+}
+
+std::vector<std::uint8_t> withoutScan(const std::vector<std::uint8_t> &file, int n)
+{
+    std::vector<JpegSegment> segments = segmentsOf(file);
+    const std::size_t sos = nthScan(segments, n);
+    segments.erase(segments.begin() + std::ptrdiff_t(startOfScanUnit(segments, sos)),
+                   segments.begin() + std::ptrdiff_t(sos + 1));
+    return joined(segments);
+}
+
+// The file cut in the middle of the data of scan n.
+std::vector<std::uint8_t> cutInScan(const std::vector<std::uint8_t> &file, int n)
+{
+    const std::vector<JpegSegment> segments = segmentsOf(file);
+    const JpegSegment &sos = segments[nthScan(segments, n)];
+    const std::size_t header = scanHeaderLength(sos);
+    return {file.begin(),
+            file.begin() + std::ptrdiff_t(sos.offset + header + (sos.bytes.size() - header) / 2)};
+}
+
+// The file with the first two components that scan n names swapped in its header, tables and all.
+std::vector<std::uint8_t> withScanComponentsSwapped(const std::vector<std::uint8_t> &file, int n)
+{
+    std::vector<JpegSegment> segments = segmentsOf(file);
+    std::vector<std::uint8_t> &sos = segments[nthScan(segments, n)].bytes;
+    std::swap_ranges(sos.begin() + 5, sos.begin() + 7, sos.begin() + 7);
+    return joined(segments);
+}
+
+void leaveOnError(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<LibjpegTrap *>(info->err)->escape, 1);
+}
+
+void noteWarning(j_common_ptr info, int level)
+{
+    if (level < 0)
+        reinterpret_cast<LibjpegTrap *>(info->err)->warned = true;
+}
+
+} // namespace
+
+LibjpegTrap::LibjpegTrap(jpeg_decompress_struct &info)
+{
+    info.err = jpeg_std_error(&manager);
+    manager.error_exit = leaveOnError;
+    manager.emit_message = noteWarning;
+}
+
+std::vector<std::uint8_t> compressedJpeg(const JpegRecipe &recipe)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(recipe.width);
+    info.image_height = JDIMENSION(recipe.height);
+    info.input_components = recipe.components;
+    info.in_color_space = recipe.components == 1   ? JCS_GRAYSCALE
+                          : recipe.components == 4 ? JCS_CMYK
+                                                   : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, recipe.quality, TRUE);
+    for (int c = 0; c < recipe.components; ++c) {
+        const auto [h, v] = recipe.sampling.empty() ? std::pair{1, 1} : recipe.sampling[std::size_t(c)];
+        info.comp_info[c].h_samp_factor = h;
+        info.comp_info[c].v_samp_factor = v;
+    }
+    info.arith_code = recipe.arithmetic ? TRUE : FALSE;
+    info.restart_interval = unsigned(recipe.restartInterval);
+    std::vector<jpeg_scan_info> scans;
+    for (const ScanStep &step : recipe.script) {
+        jpeg_scan_info &s = scans.emplace_back();
+        s.comps_in_scan = int(step.components.size());
+        std::ranges::copy(step.components, s.component_index);
+        s.Ss = step.ss;
+        s.Se = step.se;
+        s.Ah = step.ah;
+        s.Al = step.al;
+    }
+    if (recipe.progressive && scans.empty())
+        jpeg_simple_progression(&info);
+    if (recipe.progressive && !scans.empty()) {
+        info.scan_info = scans.data();
+        info.num_scans = int(scans.size());
+    }
+    jpeg_start_compress(&info, TRUE);
+    std::vector<std::uint8_t> row(std::size_t(recipe.width * recipe.components));
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < recipe.height; ++y) {
+        for (int x = 0; x < recipe.width; ++x)
+            for (int c = 0; c < recipe.components; ++c)
+                row[std::size_t(x * recipe.components + c)] = sampleAt(x, y, c, noise);
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<std::uint8_t> bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
+std::vector<ScanStep> mozjpegLikeScript()
+{
+    return {scan({0}, 0, 0, 0, 0),   scan({1}, 0, 0, 0, 0),  scan({2}, 0, 0, 0, 0),  scan({0}, 1, 18, 0, 1),
+            scan({0}, 19, 63, 0, 1), scan({1}, 1, 63, 0, 2), scan({2}, 1, 63, 0, 2), scan({0}, 1, 63, 1, 0),
+            scan({1}, 1, 63, 2, 1),  scan({2}, 1, 63, 2, 1), scan({1}, 1, 63, 1, 0), scan({2}, 1, 63, 1, 0)};
+}
+
+std::vector<MadeJpeg> progressiveJpegs()
+{
+    const std::vector<std::pair<int, int>> s420{{2, 2}, {1, 1}, {1, 1}}, s422{{2, 1}, {1, 1}, {1, 1}},
+        s440{{1, 2}, {1, 1}, {1, 1}}, s411{{4, 1}, {1, 1}, {1, 1}};
+    std::vector<ScanStep> narrowBands{scan({0, 1, 2}, 0, 0, 0, 0)};
+    for (int k = 1; k <= 63; k += 3)
+        narrowBands.push_back(scan({0}, k, std::min(k + 2, 63), 0, 1));
+    for (int k = 1; k <= 63; k += 7)
+        narrowBands.push_back(scan({0}, k, k + 6, 1, 0));
+    narrowBands.push_back(scan({2}, 1, 63, 0, 0));
+    narrowBands.push_back(scan({1}, 1, 1, 0, 0));
+    narrowBands.push_back(scan({1}, 2, 63, 0, 0));
+    const std::vector<ScanStep> dcRefinedApart{
+        scan({0, 1, 2}, 0, 0, 0, 2), scan({0}, 1, 63, 0, 0), scan({1}, 1, 63, 0, 0), scan({2}, 1, 63, 0, 0),
+        scan({0, 1, 2}, 0, 0, 2, 1), scan({2}, 0, 0, 1, 0),  scan({0}, 0, 0, 1, 0),  scan({1}, 0, 0, 1, 0)};
+    const std::vector<ScanStep> highBandsLeftAtOneBit{scan({0}, 0, 0, 0, 0), scan({0}, 1, 9, 0, 0),
+                                                      scan({0}, 10, 63, 0, 1)};
+    const JpegRecipe recipes[] = {
+        {.name = "4:2:0", .sampling = s420},
+        {.name = "4:2:2", .sampling = s422},
+        {.name = "4:4:0", .sampling = s440},
+        {.name = "4:4:4"},
+        {.name = "4:1:1", .width = 64, .sampling = s411},
+        {.name = "grey", .width = 40, .height = 24, .components = 1},
+        {.name = "CMYK", .width = 32, .height = 24, .components = 4},
+        {.name = "1 x 1, 4:2:0", .width = 1, .height = 1, .sampling = s420},
+        {.name = "17 x 9, 4:2:0", .width = 17, .height = 9, .sampling = s420},
+        {.name = "250 x 3, 4:2:2", .width = 250, .height = 3, .sampling = s422},
+        {.name = "33 x 65, 4:2:0", .width = 33, .height = 65, .sampling = s420},
+        {.name = "33 x 65, grey", .width = 33, .height = 65, .components = 1},
+        {.name = "mozjpeg-like script",
+         .width = 64,
+         .height = 48,
+         .sampling = s420,
+         .script = mozjpegLikeScript()},
+        {.name = "mozjpeg-like script, 4:4:4, odd size",
+         .width = 35,
+         .height = 21,
+         .script = mozjpegLikeScript()},
+        {.name = "DC at Al 2 interleaved, refined each alone", .sampling = s420, .script = dcRefinedApart},
+        {.name = "many narrow bands", .width = 40, .height = 40, .sampling = s420, .script = narrowBands},
+        {.name = "AC from 10 on left at Al 1",
+         .width = 24,
+         .height = 24,
+         .components = 1,
+         .script = highBandsLeftAtOneBit},
+        {.name = "quality 50, long runs of empty bands",
+         .width = 96,
+         .height = 64,
+         .sampling = s420,
+         .quality = 50},
+    };
+    std::vector<MadeJpeg> files;
+    for (const JpegRecipe &recipe : recipes)
+        files.push_back({recipe.name, compressedJpeg(recipe)});
+    // The chroma components share their DC table, so that naming them the other way round
+    // swaps their DC values and no more; libjpeg-turbo takes that order.
+    const std::vector<ScanStep> chromaDcTogether{scan({0}, 0, 0, 0, 0), scan({1, 2}, 0, 0, 0, 0),
+                                                 scan({0}, 1, 63, 0, 0), scan({1}, 1, 63, 0, 0),
+                                                 scan({2}, 1, 63, 0, 0)};
+    files.push_back(
+        {"a scan naming Cr before Cb",
+         withScanComponentsSwapped(compressedJpeg({.sampling = s420, .script = chromaDcTogether}), 1)});
+    // Fill bytes and a comment between two scans, bytes after the end of the image.
+    std::vector<JpegSegment> segments = segmentsOf(compressedJpeg({.sampling = s420}));
+    segments.insert(segments.begin() + std::ptrdiff_t(startOfScanUnit(segments, nthScan(segments, 2))),
+                    JpegSegment{0xFE, 0, {0xFF, 0xFF, 0xFF, 0xFE, 0x00, 0x06, 'n', 'o', 't', 'e'}});
+    segments.push_back({0, 0, {0x00, 0x12, 0x34}});
+    files.push_back({"a comment between scans, bytes after the end", joined(segments)});
+    return files;
+}
+
+MadeJpeg libjpegRefusedScanOrder()
+{
+    // libjpeg's simple progression refines the DC of all three components in its scan 6, where
+    // the luma, first in the frame, now comes second.
+    const std::vector<std::uint8_t> file = compressedJpeg({.sampling = {{2, 2}, {1, 1}, {1, 1}}});
+    return {"a DC refinement naming Cb before the luma", withScanComponentsSwapped(file, 6), true};
+}
+
+MadeJpeg garbageAfterTheFirstScan()
+{
+    std::vector<JpegSegment> segments =
+        segmentsOf(compressedJpeg({.sampling = {{2, 2}, {1, 1}, {1, 1}}, .script = mozjpegLikeScript()}));
+    std::vector<std::uint8_t> &scanBytes = segments[nthScan(segments, 0)].bytes;
+    scanBytes.insert(scanBytes.end(), 16, 0x5A);
+    return {"16 bytes of garbage after the first scan", joined(segments), true};
+}
+
+std::vector<MadeJpeg> refusedProgressiveJpegs()
+{
+    const std::vector<std::pair<int, int>> s420{{2, 2}, {1, 1}, {1, 1}};
+    // Scans 0-2 the DC of each component, 3 and 4 the luma's first AC bands, 7 the luma's refinement.
+    const std::vector<std::uint8_t> file = compressedJpeg({.sampling = s420, .script = mozjpegLikeScript()});
+    const std::vector<JpegSegment> segments = segmentsOf(file);
+    std::vector<MadeJpeg> files;
+
+    files.push_back({"cut in the middle of a scan", cutInScan(file, 4), true});
+    std::vector<std::uint8_t> cutThenEnd = cutInScan(file, 4);
+    cutThenEnd.insert(cutThenEnd.end(), {0xFF, 0xD9});
+    files.push_back({"cut in the middle of a scan, then an end of image", cutThenEnd, true});
+    files.push_back({"no end of image", {file.begin(), file.end() - 2}, true});
+
+    std::vector<JpegSegment> garbage = segments;
+    std::vector<std::uint8_t> &scanBytes = garbage[nthScan(garbage, 3)].bytes;
+    scanBytes.insert(scanBytes.end(), 16, 0x5A);
+    files.push_back({"16 bytes of garbage between two scans", joined(garbage), true});
+
+    std::vector<JpegSegment> wrongAh = segments;
+    JpegSegment &refinement = wrongAh[nthScan(wrongAh, 7)];
+    refinement.bytes[scanHeaderLength(refinement) - 1] = 0x21;
+    files.push_back({"a refinement from Ah 2 of bits sent to Al 1", joined(wrongAh), true});
+
+    std::vector<JpegSegment> acFirst = segments;
+    const std::size_t ac = nthScan(acFirst, 3), acStart = startOfScanUnit(acFirst, ac);
+    const std::size_t dcStart = startOfScanUnit(acFirst, nthScan(acFirst, 0));
+    std::rotate(acFirst.begin() + std::ptrdiff_t(dcStart), acFirst.begin() + std::ptrdiff_t(acStart),
+                acFirst.begin() + std::ptrdiff_t(ac + 1));
+    files.push_back({"AC before the DC of its component", joined(acFirst), true});
+
+    files.push_back(
+        {"the luma's AC never refined to Al 0, which libjpeg smooths", withoutScan(file, 7), false});
+
+    files.push_back({"restart intervals",
+                     compressedJpeg({.sampling = s420, .script = mozjpegLikeScript(), .restartInterval = 2}),
+                     false});
+
+    // A restart after every MCU from scan 3 on, whose data has no restart markers.
+    std::vector<JpegSegment> dri = segments;
+    dri.insert(dri.begin() + std::ptrdiff_t(startOfScanUnit(dri, nthScan(dri, 3))),
+               JpegSegment{0xDD, 0, {0xFF, 0xDD, 0x00, 0x04, 0x00, 0x01}});
+    files.push_back({"a restart interval between scans, its markers missing", joined(dri), true});
+
+    // A new table 1 before the first scan of the second chroma component, which libjpeg takes for it.
+    std::vector<JpegSegment> dqt = segments;
+    JpegSegment table{0xDB, 0, {0xFF, 0xDB, 0x00, 0x43, 0x01}};
+    table.bytes.insert(table.bytes.end(), 64, 3);
+    dqt.insert(dqt.begin() + std::ptrdiff_t(startOfScanUnit(dqt, nthScan(dqt, 2))), table);
+    files.push_back({"a quantisation table between scans", joined(dqt), false});
+
+    // Thirty-two one bits, stuffed, hold a code longer than any table has wherever a code starts in them.
+    std::vector<JpegSegment> badCode = segments;
+    JpegSegment &acScan = badCode[nthScan(badCode, 3)];
+    std::size_t at = scanHeaderLength(acScan) + (acScan.bytes.size() - scanHeaderLength(acScan)) / 2;
+    while (acScan.bytes[at - 1] == 0xFF)
+        ++at;
+    for (std::size_t i = 0; i < 8; i += 2) {
+        acScan.bytes[at + i] = 0xFF;
+        acScan.bytes[at + i + 1] = 0x00;
+    }
+    files.push_back({"a code no table has in a scan's data", joined(badCode), true});
+    return files;
+}
+
+std::vector<JpegSegment> segmentsOf(const std::vector<std::uint8_t> &file)
+{
+    std::vector<JpegSegment> segments;
+    std::size_t at = 0;
+    while (at + 1 < file.size()) {
+        const int marker = file[at + 1];
+        std::size_t end = at + 2;
+        if (marker != 0xD8 && marker != 0xD9 && at + 3 < file.size())
+            end += std::size_t(file[at + 2] << 8 | file[at + 3]);
+        if (marker == kSos)
+            while (end + 1 < file.size() && !(file[end] == 0xFF && file[end + 1] != 0 &&
+                                              (file[end + 1] < 0xD0 || file[end + 1] > 0xD7)))
+                ++end;
+        end = std::min(end, file.size());
+        segments.push_back(
+            {marker, at, {file.begin() + std::ptrdiff_t(at), file.begin() + std::ptrdiff_t(end)}});
+        at = end;
+    }
+    return segments;
+}
+
+std::vector<std::uint8_t> joined(const std::vector<JpegSegment> &segments)
+{
+    std::vector<std::uint8_t> file;
+    for (const JpegSegment &segment : segments)
+        file.insert(file.end(), segment.bytes.begin(), segment.bytes.end());
+    return file;
+}
+
+} // namespace orvell::kit::test

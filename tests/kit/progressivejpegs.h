@@ -1,0 +1,95 @@
+#pragma once
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace orvell::kit::test {
+
+/// A scan of a compressor's script: the frame's components it holds, its band and its bits.
+struct ScanStep {
+    std::vector<int> components;
+    int ss = 0;
+    int se = 0;
+    int ah = 0;
+    int al = 0;
+};
+
+/// How libjpeg's compressor makes a test JPEG.
+struct JpegRecipe {
+    std::string name{};
+    int width = 48;
+    int height = 32;
+    int components = 3;                          // 1 grey, 3 YCbCr from RGB, 4 CMYK
+    std::vector<std::pair<int, int>> sampling{}; // h, v of each component; 1 x 1 when empty
+    std::vector<ScanStep> script{};              // jpeg_simple_progression when empty
+    bool progressive = true;
+    bool arithmetic = false;
+    int quality = 100; // 100 quantises by one, so coefficients keep their 11 bits
+    int restartInterval = 0;
+};
+
+/// The bytes libjpeg's compressor makes of the recipe, from a picture of flat blocks of black and
+/// white, pixel checkers and noise, so that coefficients are nonzero and some need 10 bits or more.
+std::vector<std::uint8_t> compressedJpeg(const JpegRecipe &recipe);
+
+/// A script after the ones mozjpeg writes: each DC alone, the luma AC in two bands at Al 1 then
+/// refined, the chroma AC at Al 2 refined twice.
+std::vector<ScanStep> mozjpegLikeScript();
+
+/// A made file with a name, and whether libjpeg warns of it.
+struct MadeJpeg {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+    bool libjpegWarns = false;
+};
+
+/// Progressive files the kit's scan decoding must take and match libjpeg on: every sampling,
+/// grey, CMYK, odd sizes, unusual scripts, a scan naming components out of the frame's order.
+std::vector<MadeJpeg> progressiveJpegs();
+
+/// Progressive files edited so that the kit's own scan decoding must refuse them: damaged, in an
+/// order libjpeg warns of, leaving coefficients libjpeg would smooth, or with markers the kit
+/// leaves to libjpeg.
+std::vector<MadeJpeg> refusedProgressiveJpegs();
+
+/// A progressive file whose seventh scan names a component later than the frame does, which
+/// libjpeg-turbo 2.1.5 refuses as an invalid component ID: it looks for the component of a
+/// scan's place n among the frame's from its place n on.
+MadeJpeg libjpegRefusedScanOrder();
+
+/// A progressive file with whole bytes of garbage after its first scan's data, which libjpeg
+/// warns of once it reads on to the next marker.
+MadeJpeg garbageAfterTheFirstScan();
+
+/// A marker segment of a JPEG from its 0xFF, with its entropy-coded data for a scan.
+struct JpegSegment {
+    int marker = 0;
+    std::size_t offset = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+/// An error manager for libjpeg's decompressor that leaves by a jump to `escape` on an error and
+/// notes a warning. Between a setjmp on it and the end of its function no object with a destructor
+/// may be made, so that the jump skips nothing.
+struct LibjpegTrap {
+    jpeg_error_mgr manager{};
+    std::jmp_buf escape{};
+    bool warned = false;
+
+    explicit LibjpegTrap(jpeg_decompress_struct &info);
+};
+
+/// The segments of a whole JPEG file, SOI and EOI included.
+std::vector<JpegSegment> segmentsOf(const std::vector<std::uint8_t> &file);
+
+/// The file of the segments.
+std::vector<std::uint8_t> joined(const std::vector<JpegSegment> &segments);
+
+} // namespace orvell::kit::test
