@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <csetjmp>
+#include <cstdio>
 #include <functional>
 #include <memory>
-#include <cstdio>
 #include <utility>
 
 #include <jpeglib.h>
@@ -314,8 +314,8 @@ CoefficientStore &storeOf(j_common_ptr info)
 }
 
 // libjpeg asks for the coefficient buffer of each component in turn; the kit's have its sizes.
-jvirt_barray_ptr handOutCoefficients(j_common_ptr info, int, boolean, JDIMENSION blocksPerRow, JDIMENSION rows,
-                                     JDIMENSION)
+jvirt_barray_ptr handOutCoefficients(j_common_ptr info, int, boolean, JDIMENSION blocksPerRow,
+                                     JDIMENSION rows, JDIMENSION)
 {
     CoefficientStore &store = storeOf(info);
     if (store.handedOut == store.arrays.size())
@@ -326,7 +326,8 @@ jvirt_barray_ptr handOutCoefficients(j_common_ptr info, int, boolean, JDIMENSION
     return reinterpret_cast<jvirt_barray_ptr>(&array);
 }
 
-JBLOCKARRAY coefficientRows(j_common_ptr info, jvirt_barray_ptr handle, JDIMENSION start, JDIMENSION count, boolean)
+JBLOCKARRAY coefficientRows(j_common_ptr info, jvirt_barray_ptr handle, JDIMENSION start, JDIMENSION count,
+                            boolean)
 {
     CoefficientArray &array = *reinterpret_cast<CoefficientArray *>(handle);
     if (std::size_t(start) + count > array.plane.rows)
@@ -346,10 +347,12 @@ std::size_t roundedUp(std::size_t value, std::size_t step)
 std::unique_ptr<std::int16_t[], LargeBlockRelease> zeroedCoefficients(std::size_t count)
 {
     constexpr std::size_t kLeastCoefficientsAPart = std::size_t(1) << 20;
-    std::unique_ptr<std::int16_t[], LargeBlockRelease> memory(LargeBlockAllocator<std::int16_t>().allocate(count));
+    std::unique_ptr<std::int16_t[], LargeBlockRelease> memory(
+        LargeBlockAllocator<std::int16_t>().allocate(count));
     std::int16_t *const start = memory.get();
-    forEachSlice(count, partsFor(count, kLeastCoefficientsAPart, defaultThreadCount()),
-                 [start](std::size_t begin, std::size_t end, int) { std::fill(start + begin, start + end, 0); });
+    forEachSlice(
+        count, partsFor(count, kLeastCoefficientsAPart, defaultThreadCount()),
+        [start](std::size_t begin, std::size_t end, int) { std::fill(start + begin, start + end, 0); });
     return memory;
 }
 
@@ -392,7 +395,8 @@ JpegFrame frameOf(const jpeg_decompress_struct &info)
 bool suitsScansInParallel(const jpeg_decompress_struct &info, std::size_t fileBytes)
 {
     constexpr std::uint64_t kMostPixelsPerByte = 64;
-    return info.progressive_mode && !info.arith_code && info.data_precision == 8 && info.restart_interval == 0 &&
+    return info.progressive_mode && !info.arith_code && info.data_precision == 8 &&
+           info.restart_interval == 0 &&
            std::uint64_t(info.image_width) * info.image_height <= fileBytes * kMostPixelsPerByte;
 }
 
@@ -415,7 +419,8 @@ bool readFirstScan(Decompressor &decompressor, CoefficientStore &store)
     do
         status = jpeg_consume_input(&info);
     while (status == JPEG_ROW_COMPLETED);
-    return status == JPEG_SCAN_COMPLETED;
+    // On to the next scan's header, to meet what lies between the two as libjpeg alone would.
+    return status == JPEG_SCAN_COMPLETED && jpeg_consume_input(&info) == JPEG_REACHED_SOS;
 }
 
 // The scans after the first in an order in which each comes after those it follows: the
@@ -438,8 +443,8 @@ std::vector<int> orderOfOtherScans(const JpegScanScript &script)
     return order;
 }
 
-void decodeFollowing(const JpegScanScript &script, const JpegFrame &frame, std::span<const CoefficientPlane> planes,
-                     int scan, ScanProgress &progress)
+void decodeFollowing(const JpegScanScript &script, const JpegFrame &frame,
+                     std::span<const CoefficientPlane> planes, int scan, ScanProgress &progress)
 {
     const bool decoded = decodeScan(script.scans[std::size_t(scan)], frame, planes,
                                     [&](int rows) { return progress.reached(scan, rows); });
@@ -469,15 +474,15 @@ bool takeQuantisationTables(jpeg_decompress_struct &info)
 
 // Makes the pixels of the coefficients, without reading more of the file, each row once the
 // scans are done with it.
-bool outputCoefficients(Decompressor &decompressor, std::size_t fileBytes, const Header &header, Picture &picture,
-                        std::vector<std::uint8_t> &cmykRow)
+bool outputCoefficients(Decompressor &decompressor, std::size_t fileBytes, const Header &header,
+                        Picture &picture, std::vector<std::uint8_t> &cmykRow)
 {
     jpeg_decompress_struct &info = decompressor.info();
     if (setjmp(decompressor.escape()))
         return false;
     if (!takeQuantisationTables(info))
         return false;
-    jpeg_start_output(&info, info.input_scan_number);
+    jpeg_start_output(&info, 1); // libjpeg has read the second scan's header only
     return readPixels(info, fileBytes, header, picture, cmykRow);
 }
 
@@ -550,7 +555,8 @@ std::optional<Picture> decodeJpeg(std::span<const std::uint8_t> bytes)
     Header header;
     Picture picture;
     std::vector<std::uint8_t> cmykRow;
-    if (!readHeader(decompressor, bytes, header) || !decompress(decompressor, bytes.size(), header, picture, cmykRow)) {
+    if (!readHeader(decompressor, bytes, header) ||
+        !decompress(decompressor, bytes.size(), header, picture, cmykRow)) {
         if (const char *refusal = decompressor.guard().refusal)
             throw KitError(KitErrorCode::CorruptData, refusal);
         return std::nullopt;

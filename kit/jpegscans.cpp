@@ -137,7 +137,8 @@ bool legalProgression(const JpegScan &scan, ReadState &state)
     return true;
 }
 
-bool tablesOfScan(JpegScan &scan, const ReadState &state, JpegScanScript &script, std::span<const int> tableNumbers)
+bool tablesOfScan(JpegScan &scan, const ReadState &state, JpegScanScript &script,
+                  std::span<const int> tableNumbers)
 {
     const bool dcBand = scan.ss == 0;
     if (dcBand && scan.ah != 0)
@@ -180,8 +181,11 @@ std::optional<JpegScan> scanHeader(std::span<const std::uint8_t> segment, const 
         const int id = segment[1 + 2 * i];
         const auto found = std::find_if(frame.components.begin(), frame.components.end(),
                                         [id](const JpegComponent &component) { return component.id == id; });
+        // libjpeg takes the i-th component of a scan only from the frame's i-th place on, and
+        // only from its first four.
         const int index = int(found - frame.components.begin());
-        if (found == frame.components.end() || std::ranges::count(scan.components, index) != 0)
+        if (found == frame.components.end() || index < int(i) || index >= kMostComponentsInScan ||
+            std::ranges::count(scan.components, index) != 0)
             return std::nullopt;
         scan.components.push_back(index);
         tableNumbers.push_back(segment[2 + 2 * i]);
@@ -198,7 +202,8 @@ std::optional<JpegScan> scanHeader(std::span<const std::uint8_t> segment, const 
 std::optional<std::size_t> endOfData(std::span<const std::uint8_t> file, std::size_t at)
 {
     while (true) {
-        const auto *found = static_cast<const std::uint8_t *>(std::memchr(file.data() + at, 0xFF, file.size() - at));
+        const auto *found =
+            static_cast<const std::uint8_t *>(std::memchr(file.data() + at, 0xFF, file.size() - at));
         if (!found)
             return std::nullopt;
         const std::size_t start = std::size_t(found - file.data());
@@ -225,7 +230,8 @@ bool sameFrameIds(const JpegFrame &frame)
 bool exactForSmoothing(const ReadState &state)
 {
     return std::ranges::all_of(state.coefficientBits, [](const std::array<int, 64> &bits) {
-        return std::all_of(bits.begin(), bits.begin() + kCoefficientsLibjpegSmooths, [](int b) { return b == 0; });
+        return std::all_of(bits.begin(), bits.begin() + kCoefficientsLibjpegSmooths,
+                           [](int b) { return b == 0; });
     });
 }
 
@@ -254,7 +260,8 @@ bool isProgressiveHuffman(std::span<const std::uint8_t> file)
 
 std::optional<JpegScanScript> readScanScript(std::span<const std::uint8_t> file, const JpegFrame &frame)
 {
-    if (file.size() < 4 || file[0] != 0xFF || file[1] != kSoi || frame.components.empty() || !sameFrameIds(frame))
+    if (file.size() < 4 || file[0] != 0xFF || file[1] != kSoi || frame.components.empty() ||
+        !sameFrameIds(frame))
         return std::nullopt;
     JpegScanScript script;
     ReadState state;
@@ -276,7 +283,8 @@ std::optional<JpegScanScript> readScanScript(std::span<const std::uint8_t> file,
             at = body;
             continue;
         }
-        if (file.size() - body < 2 || bigEndian16(&file[body]) < 2 || bigEndian16(&file[body]) > file.size() - body)
+        if (file.size() - body < 2 || bigEndian16(&file[body]) < 2 ||
+            bigEndian16(&file[body]) > file.size() - body)
             return std::nullopt;
         const std::span<const std::uint8_t> segment = file.subspan(body + 2, bigEndian16(&file[body]) - 2);
         at = body + 2 + segment.size();
@@ -360,7 +368,8 @@ std::uint64_t blocksOfScan(const JpegScan &scan, const JpegFrame &frame)
                                std::uint64_t((frame.height + frame.maxV * 8 - 1) / (frame.maxV * 8));
     std::uint64_t blocksInMcu = 0;
     for (const int component : scan.components)
-        blocksInMcu += std::uint64_t(frame.components[std::size_t(component)].h * frame.components[std::size_t(component)].v);
+        blocksInMcu += std::uint64_t(frame.components[std::size_t(component)].h *
+                                     frame.components[std::size_t(component)].v);
     return mcus * blocksInMcu;
 }
 

@@ -41,7 +41,8 @@ struct HuffmanDecoding {
 /// when it starts and its entropy-coded bytes, still stuffed.
 struct JpegScan {
     std::vector<int> components;
-    std::vector<const HuffmanDecoding *> tables; // one a component: DC for a DC scan, else AC; none to refine DC
+    std::vector<const HuffmanDecoding *>
+        tables; // one a component: DC for a DC scan, else AC; none to refine DC
     int ss = 0;
     int se = 0;
     int ah = 0;

@@ -17,9 +17,10 @@ namespace {
 // Zigzag position to natural position, with libjpeg's sixteen extra entries that send a run
 // past the end of a corrupt band to the last coefficient.
 constexpr std::array<std::uint8_t, 80> kNaturalOrder = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13,
-    6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31,
-    39, 46, 53, 60, 61, 54, 47, 55, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33,
+    40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36,
+    29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54,
+    47, 55, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
 
 // Zeros behind the data, more than one block can read, so that reading never checks for the end
 // inside a block; the end is checked after each block.
@@ -29,7 +30,8 @@ constexpr std::size_t kPadding = 2048;
 // significant bit of each byte.
 class BitReader {
 public:
-    explicit BitReader(std::span<const std::uint8_t> stuffed) : m_bytes(stuffed.size() + kPadding, 0)
+    explicit BitReader(std::span<const std::uint8_t> stuffed)
+        : m_bytes(stuffed.size() + kPadding, 0)
     {
         std::uint8_t *out = m_bytes.data();
         for (std::size_t at = 0; at < stuffed.size();) {

@@ -30,7 +30,7 @@ using BeforeScanRow = std::function<bool(int rowsDone)>;
 /// what the scans before it left. Gives the coefficients libjpeg gives, or false where libjpeg
 /// would warn or fail: a code no table has, data that ends before the scan or runs on long
 /// after it, a refinement of more than one bit, a DC value out of range.
-[[nodiscard]] bool decodeScan(const JpegScan &scan, const JpegFrame &frame, std::span<const CoefficientPlane> planes,
-                              const BeforeScanRow &beforeRow = {});
+[[nodiscard]] bool decodeScan(const JpegScan &scan, const JpegFrame &frame,
+                              std::span<const CoefficientPlane> planes, const BeforeScanRow &beforeRow = {});
 
 } // namespace orvell::kit

@@ -61,7 +61,9 @@ void ScanProgress::publish(Scan &scan, int rows)
 {
     scan.done.store(rows);
     if (m_waiters.load() > 0) {
-        { const std::lock_guard lock(m_mutex); }
+        {
+            const std::lock_guard lock(m_mutex);
+        }
         m_moved.notify_all();
     }
 }
@@ -75,7 +77,8 @@ bool ScanProgress::reached(int scan, int rows)
     for (const int earlier : progress.follows) {
         const Scan &before = *m_scans[std::size_t(earlier)];
         for (const int component : progress.components) {
-            const int blockRows = progress.interleaved ? (rows + 1) * m_componentV[std::size_t(component)] : rows + 1;
+            const int blockRows =
+                progress.interleaved ? (rows + 1) * m_componentV[std::size_t(component)] : rows + 1;
             if (std::ranges::count(before.components, component) != 0 &&
                 !waitUntil(before, rowsHolding(before, component, blockRows)))
                 return false;

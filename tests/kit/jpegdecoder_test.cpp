@@ -317,15 +317,15 @@ TEST(JpegDecoder, DecodesEveryTestJpegAsLibjpegDoes)
     }
 }
 
-// Disabled until the kit refuses such a scan: it gives a picture where libjpeg and GraphicsMagick fail.
-TEST(JpegDecoder, DISABLED_DeclinesAScanNamingAComponentLaterThanTheFrameDoes)
+// The kit once decoded such a scan itself where libjpeg and GraphicsMagick fail.
+TEST(JpegDecoder, DeclinesAScanNamingAComponentLaterThanTheFrameDoes)
 {
     expectLibjpegsPicture(test::libjpegRefusedScanOrder().bytes);
 }
 
-// Disabled until the kit checks the end of the scan libjpeg reads for it: libjpeg warns of the
-// garbage only when it reads on to the next marker, which the kit never asks it to.
-TEST(JpegDecoder, DISABLED_DeclinesGarbageAfterTheFirstScan)
+// libjpeg warns of the garbage only when it reads on to the next marker, which the kit once
+// never asked it to.
+TEST(JpegDecoder, DeclinesGarbageAfterTheFirstScan)
 {
     expectLibjpegsPicture(test::garbageAfterTheFirstScan().bytes);
 }

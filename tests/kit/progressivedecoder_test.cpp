@@ -190,8 +190,8 @@ TEST(ProgressiveDecoder, RefusesWhatLibjpegWarnsOfOrMustDecodeItself)
     }
 }
 
-// Disabled until the kit refuses such a scan: it decodes it where libjpeg and GraphicsMagick fail.
-TEST(ProgressiveDecoder, DISABLED_RefusesAScanNamingAComponentLaterThanTheFrameDoes)
+// libjpeg takes a scan's i-th component only from the frame's i-th place on.
+TEST(ProgressiveDecoder, RefusesAScanNamingAComponentLaterThanTheFrameDoes)
 {
     const MadeJpeg jpeg = test::libjpegRefusedScanOrder();
     const LibjpegCoefficients libjpeg = libjpegCoefficients(jpeg.bytes);
