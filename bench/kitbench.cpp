@@ -338,11 +338,15 @@ private:
     std::vector<pid_t> m_pids;
 };
 
-enum Kernel { kDither, kMap, kWuCut, kRefineOnPixels };
+// The decoding of the 14.7 MP photo, a progressive JPEG whose scans are decoded on several threads,
+// takes the threads the machine has: only the held case sets them, to one.
+enum Kernel { kDither, kMap, kWuCut, kRefineOnPixels, kDecodeProgressive };
 
-void runKernel(Kernel kernel, const Picture &picture, const Palette &palette, int threads)
+void runKernel(Kernel kernel, const Picture &picture, const Palette &palette, int threads,
+               const QString &file)
 {
     switch (kernel) {
+    case kDecodeProgressive: benchmark::DoNotOptimize(decodePicture(file)); break;
     case kDither: benchmark::DoNotOptimize(ditherToPalette(picture, palette, threads)); break;
     case kMap: benchmark::DoNotOptimize(mapToPalette(picture, palette, threads)); break;
     case kWuCut: benchmark::DoNotOptimize(wuPalette(picture, kColours, kWuHistogramBits, threads)); break;
@@ -380,11 +384,12 @@ void BM_KernelUnderLoad(benchmark::State &state)
     const Picture &picture = photoPicture(state);
     const Palette &palette = photoPalette(PhotoSize(state.range(0))).picture().palette;
     const auto kernel = Kernel(state.range(1));
+    const QString file = photoFile(PhotoSize(state.range(0)));
     const int threads = state.range(3) == 0 ? defaultThreadCount() : int(state.range(3));
     const BusyProcesses busy(int(state.range(2)) * defaultThreadCount());
     const std::optional<OnOneCore> pinned = threads == 1 ? std::make_optional<OnOneCore>() : std::nullopt;
     for (auto _ : state)
-        runKernel(kernel, picture, palette, threads);
+        runKernel(kernel, picture, palette, threads, file);
     setCounters(state, picture);
 }
 
@@ -427,6 +432,7 @@ void underLoad(benchmark::internal::Benchmark *b)
         ->ArgsProduct({{k1MP}, {kDither, kMap, kWuCut, kRefineOnPixels}, {0, 1, 2}, {0, 1, 64}})
         ->Args({k15MP, kDither, 1, 0})
         ->Args({k15MP, kDither, 1, 1})
+        ->ArgsProduct({{k15MP}, {kDecodeProgressive}, {0, 1, 2}, {0, 1}})
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 }

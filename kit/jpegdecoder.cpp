@@ -490,8 +490,8 @@ bool workWithinGuard(const JpegScanScript &script, const JpegFrame &frame, const
 {
     std::uint64_t visits = 0;
     for (const JpegScan &scan : script.scans)
-        visits += blocksOfScan(scan, frame);
-    return script.scans.size() <= std::size_t(kMostScans) && visits <= guard.mostBlockVisits;
+        visits += blockVisitsOfScan(scan, frame);
+    return visits <= guard.mostBlockVisits;
 }
 
 // The picture of a progressive file whose scans could be decoded at once, or nothing to decode
@@ -503,7 +503,7 @@ std::optional<Picture> decodeScansInParallel(std::span<const std::uint8_t> bytes
     if (!readHeader(decompressor, bytes, header) || !suitsScansInParallel(decompressor.info(), bytes.size()))
         return std::nullopt;
     const JpegFrame frame = frameOf(decompressor.info());
-    const std::optional<JpegScanScript> script = readScanScript(bytes, frame);
+    const std::optional<JpegScanScript> script = readScanScript(bytes, frame, kMostScans);
     if (!script || !workWithinGuard(*script, frame, decompressor.guard()))
         return std::nullopt;
     CoefficientStore store = coefficientStoreFor(frame);

@@ -88,6 +88,9 @@ std::unique_ptr<HuffmanDecoding> decodingOf(const HuffmanSource &source, bool dc
     for (int length = 1; length <= 16; ++length) {
         const int count = source.counts[std::size_t(length)];
         decoding->valueOffset[std::size_t(length)] = index - code;
+        // No code may be all ones, which leaves the last one of each length short of it.
+        if (count && code + count >= (std::int32_t(1) << length))
+            return nullptr;
         for (int i = 0; i < count; ++i, ++code, ++index) {
             if (dc && source.symbols[std::size_t(index)] > 15)
                 return nullptr;
@@ -98,9 +101,6 @@ std::unique_ptr<HuffmanDecoding> decodingOf(const HuffmanSource &source, bool dc
             }
         }
         decoding->maxCode[std::size_t(length)] = count ? code - 1 : -1;
-        // No code may be all ones, which leaves the last one of each length short of it.
-        if (count && code >= (std::int32_t(1) << length))
-            return nullptr;
         code <<= 1;
     }
     decoding->maxCode[17] = 0x7FFFFFFF;
@@ -258,7 +258,8 @@ bool isProgressiveHuffman(std::span<const std::uint8_t> file)
     return false;
 }
 
-std::optional<JpegScanScript> readScanScript(std::span<const std::uint8_t> file, const JpegFrame &frame)
+std::optional<JpegScanScript> readScanScript(std::span<const std::uint8_t> file, const JpegFrame &frame,
+                                             int mostScans)
 {
     if (file.size() < 4 || file[0] != 0xFF || file[1] != kSoi || frame.components.empty() ||
         !sameFrameIds(frame))
@@ -296,6 +297,8 @@ std::optional<JpegScanScript> readScanScript(std::span<const std::uint8_t> file,
             if (!scan || !fitsMcu(*scan, frame) || !legalProgression(*scan, state) ||
                 !tablesOfScan(*scan, state, script, tableNumbers))
                 return std::nullopt;
+            if (script.scans.size() == std::size_t(mostScans))
+                return std::nullopt;
             const std::optional<std::size_t> end = endOfData(file, at);
             if (!end)
                 return std::nullopt;
@@ -306,7 +309,7 @@ std::optional<JpegScanScript> readScanScript(std::span<const std::uint8_t> file,
         } else if (code == kDri) {
             if (segment.size() != 2 || bigEndian16(segment.data()) != 0)
                 return std::nullopt;
-        } else if (state.seenScan && (code == kDqt || code == kAdobe)) {
+        } else if (state.seenScan && (code == kDqt || code == kAdobe || code == kApp0)) {
             return std::nullopt;
         } else if (state.seenScan && code != kCom && (code < kApp0 || code > kApp0 + 15)) {
             return std::nullopt;
@@ -358,19 +361,19 @@ std::vector<std::vector<int>> independentScanGroups(const JpegScanScript &script
     return groups;
 }
 
-std::uint64_t blocksOfScan(const JpegScan &scan, const JpegFrame &frame)
+std::uint64_t blockVisitsOfScan(const JpegScan &scan, const JpegFrame &frame)
 {
+    const std::uint64_t mcuRows = std::uint64_t((frame.height + frame.maxV * 8 - 1) / (frame.maxV * 8));
     if (scan.components.size() == 1) {
         const JpegComponent &component = frame.components[std::size_t(scan.components[0])];
-        return std::uint64_t(component.widthInBlocks) * std::uint64_t(component.heightInBlocks);
+        return std::uint64_t(component.widthInBlocks) * std::uint64_t(component.v) * mcuRows;
     }
-    const std::uint64_t mcus = std::uint64_t((frame.width + frame.maxH * 8 - 1) / (frame.maxH * 8)) *
-                               std::uint64_t((frame.height + frame.maxV * 8 - 1) / (frame.maxV * 8));
+    const std::uint64_t mcuColumns = std::uint64_t((frame.width + frame.maxH * 8 - 1) / (frame.maxH * 8));
     std::uint64_t blocksInMcu = 0;
     for (const int component : scan.components)
         blocksInMcu += std::uint64_t(frame.components[std::size_t(component)].h *
                                      frame.components[std::size_t(component)].v);
-    return mcus * blocksInMcu;
+    return mcuColumns * mcuRows * blocksInMcu;
 }
 
 } // namespace orvell::kit

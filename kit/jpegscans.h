@@ -63,15 +63,17 @@ struct JpegScanScript {
 /// unless decoding them as they stand gives what libjpeg gives without a warning: every marker
 /// in its place and well formed, a legal progression that leaves the first ten coefficients of
 /// every component exact (so libjpeg would not smooth the blocks), the tables each scan needs,
-/// no restart intervals, no quantisation or Adobe marker between scans, and an end of image.
+/// no restart intervals, no quantisation, JFIF or Adobe marker between scans, an end of image,
+/// and no more than `mostScans` scans.
 [[nodiscard]] std::optional<JpegScanScript> readScanScript(std::span<const std::uint8_t> file,
-                                                           const JpegFrame &frame);
+                                                           const JpegFrame &frame, int mostScans);
 
 /// The scans in groups that touch no coefficient of another group, each in file order: the
 /// groups may be decoded at once, each scan of a group after those before it.
 [[nodiscard]] std::vector<std::vector<int>> independentScanGroups(const JpegScanScript &script);
 
-/// The blocks a scan visits: every block of its MCUs, a component's own blocks when alone.
-[[nodiscard]] std::uint64_t blocksOfScan(const JpegScan &scan, const JpegFrame &frame);
+/// The blocks a scan visits as libjpeg counts them for its progress: a scan of one component
+/// visits its rows of blocks in every row of MCUs, the last one's too.
+[[nodiscard]] std::uint64_t blockVisitsOfScan(const JpegScan &scan, const JpegFrame &frame);
 
 } // namespace orvell::kit

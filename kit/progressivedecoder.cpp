@@ -6,21 +6,15 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace orvell::kit {
 
 namespace {
 
-// Zigzag position to natural position, with libjpeg's sixteen extra entries that send a run
-// past the end of a corrupt band to the last coefficient.
-constexpr std::array<std::uint8_t, 80> kNaturalOrder = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33,
-    40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36,
-    29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54,
-    47, 55, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
+// Zigzag position to natural position.
+constexpr std::array<std::uint8_t, 64> kNaturalOrder = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 // Zeros behind the data, more than one block can read, so that reading never checks for the end
 // inside a block; the end is checked after each block.
@@ -205,7 +199,9 @@ bool decodeAcFirst(const ScanDecode &decode)
                 return false;
             const int run = symbol >> 4, size = symbol & 15;
             if (size) {
-                k += run;
+                // Past the band libjpeg writes where another scan may: left to libjpeg alone.
+                if ((k += run) > scan.se)
+                    return false;
                 block[kNaturalOrder[std::size_t(k)]] = shifted(extended(reader.bits(size), size), scan.al);
             } else if (run == 15) {
                 k += 15;
@@ -218,41 +214,13 @@ bool decodeAcFirst(const ScanDecode &decode)
     });
 }
 
-// The zigzag position of each natural position.
-constexpr std::array<std::uint8_t, 64> kZigzagOfNatural = [] {
-    std::array<std::uint8_t, 64> zigzag{};
-    for (std::size_t k = 0; k < 64; ++k)
-        zigzag[kNaturalOrder[k]] = std::uint8_t(k);
-    return zigzag;
-}();
-
-// For each row of a block and each set of its eight coefficients, their zigzag positions as bits.
-constexpr auto kZigzagBitsOfRow = [] {
-    std::array<std::array<std::uint64_t, 256>, 8> bits{};
-    for (std::size_t row = 0; row < 8; ++row)
-        for (std::size_t set = 0; set < 256; ++set)
-            for (std::size_t column = 0; column < 8; ++column)
-                if (set & (1u << column))
-                    bits[row][set] |= std::uint64_t(1) << kZigzagOfNatural[row * 8 + column];
-    return bits;
-}();
-
-// Bit k set where the coefficient at zigzag position k is nonzero.
-std::uint64_t nonzeroInZigzag(const std::int16_t *block)
+// Bit k set where the coefficient at zigzag position k of the band is nonzero. Only the band is
+// read: the scans of other bands of the component may be writing the rest of the block.
+std::uint64_t nonzeroInBand(const std::int16_t *block, int ss, int se)
 {
     std::uint64_t nonzero = 0;
-    for (std::size_t row = 0; row < 8; ++row) {
-#if defined(__SSE2__)
-        const __m128i coefficients = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + row * 8));
-        const __m128i zero = _mm_cmpeq_epi16(coefficients, _mm_setzero_si128());
-        const unsigned set = ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(zero, zero))) & 0xFF;
-#else
-        unsigned set = 0;
-        for (std::size_t column = 0; column < 8; ++column)
-            set |= unsigned(block[row * 8 + column] != 0) << column;
-#endif
-        nonzero |= kZigzagBitsOfRow[row][set];
-    }
+    for (int k = ss; k <= se; ++k)
+        nonzero |= std::uint64_t(block[kNaturalOrder[std::size_t(k)]] != 0) << k;
     return nonzero;
 }
 
@@ -306,7 +274,7 @@ bool decodeAcRefinement(const ScanDecode &decode)
     const std::uint64_t band = bitsBetween(scan.ss, scan.se);
     unsigned endOfBandRun = 0;
     return decode.forEachBlock([&](int, std::int16_t *block) {
-        std::uint64_t nonzero = nonzeroInZigzag(block) & band;
+        std::uint64_t nonzero = nonzeroInBand(block, scan.ss, scan.se);
         int k = scan.ss;
         if (endOfBandRun == 0) {
             for (; k <= scan.se; ++k) {
@@ -328,6 +296,8 @@ bool decodeAcRefinement(const ScanDecode &decode)
                 const int target = zeroAfter(~nonzero & band & bitsBetween(k, 63), run, scan.se + 1);
                 correct(ahead & bitsBelow(target), reader, block, bit);
                 k = target;
+                if (value && k > scan.se)
+                    return false;
                 if (value) {
                     block[kNaturalOrder[std::size_t(k)]] = std::int16_t(value);
                     nonzero |= band & (std::uint64_t(1) << (k & 63));

@@ -18,6 +18,9 @@
 namespace orvell::kit {
 namespace {
 
+// As many scans as the kit's decoder takes.
+constexpr int kMostScans = 100;
+
 using test::JpegRecipe;
 using test::LibjpegTrap;
 using test::MadeJpeg;
@@ -91,7 +94,7 @@ LibjpegCoefficients libjpegCoefficients(std::span<const std::uint8_t> bytes)
 // when the kit refuses the file.
 std::optional<Planes> kitCoefficients(std::span<const std::uint8_t> bytes, const LibjpegCoefficients &shape)
 {
-    const std::optional<JpegScanScript> script = readScanScript(bytes, shape.frame);
+    const std::optional<JpegScanScript> script = readScanScript(bytes, shape.frame, kMostScans);
     if (!script)
         return std::nullopt;
     Planes planes;
@@ -274,7 +277,7 @@ TEST(ProgressiveDecoder, GroupsTheScansThatShareNoCoefficient)
         const std::vector<std::uint8_t> bytes = test::compressedJpeg(c.recipe);
         const LibjpegCoefficients libjpeg = libjpegCoefficients(bytes);
         ASSERT_FALSE(libjpeg.failed || libjpeg.warned);
-        const std::optional<JpegScanScript> script = readScanScript(bytes, libjpeg.frame);
+        const std::optional<JpegScanScript> script = readScanScript(bytes, libjpeg.frame, kMostScans);
         ASSERT_TRUE(script.has_value());
         std::vector<std::vector<int>> groups = independentScanGroups(*script);
         std::ranges::sort(groups);
