@@ -332,7 +332,7 @@ TEST(JpegDecoder, DeclinesGarbageAfterTheFirstScan)
 }
 
 // Scans decoded at once would race for a coefficient one writes past its band; held to one core
-// the kit decodes the scans of the longer band first, against the file's order.
+// the kit decodes the scans with more data first, against the file's order.
 TEST(JpegDecoder, DecodesWritesPastTheBandAsLibjpegDoesHeldToOneCore)
 {
     const orvell::test::HeldToOneCore held;
@@ -365,8 +365,8 @@ TEST(JpegDecoder, RefusesMoreThanAHundredScans)
 }
 
 // libjpeg visits the rows of blocks of a component alone in every row of MCUs, here two rows of
-// luma where the picture has one: 97 luma scans of 8000 visits, more than 16 passes and 64 visits
-// a byte allow.
+// luma where the picture has one: 97 luma scans of 8000 visits ask for more than 16 passes and 64
+// visits a byte of the file allow, which the one row counted once would not.
 TEST(JpegDecoder, RefusesScansOfMoreWorkThanTheFileAllows)
 {
     std::vector<test::ScanStep> script{{{0, 1, 2}, 0, 0, 0, 0}, {{1}, 1, 63, 0, 0}, {{2}, 1, 63, 0, 0}};

@@ -319,7 +319,7 @@ MadeJpeg jfifMarkerAfterTheThirdScan(int majorVersion)
 std::vector<MadeJpeg> writesPastTheBand()
 {
     // Band 1-5: 10 is F1, a run of 15 to zigzag 16 and a 1 there. Band 6-63 at Al 1: 01 is A1, a
-    // run of 10 to zigzag 16 and a 1 there, then 00 an end of band; its refinement adds a bit.
+    // run of 10 to zigzag 16 and a 2 there, then 00 an end of band; its refinement adds a 1.
     const std::vector<std::uint8_t> acFirst = oneBlockJpeg(
         {0x00, 0xA1, 0xF1},
         {{0, 0, 0, 0, {0x7F}}, {1, 5, 0, 0, {0xBF}}, {6, 63, 0, 1, {0x67}}, {6, 63, 1, 0, {0x3F}}});
