@@ -297,6 +297,7 @@ TEST(JpegDecoder, DecodesMadeProgressiveJpegsAsLibjpegDoes)
     std::vector<test::MadeJpeg> files = test::progressiveJpegs();
     for (test::MadeJpeg &refused : test::refusedProgressiveJpegs())
         files.push_back(std::move(refused));
+    files.push_back(test::jfifMarkerAfterTheThirdScan(1));
     for (const test::MadeJpeg &jpeg : files) {
         SCOPED_TRACE(jpeg.name);
         expectLibjpegsPicture(jpeg.bytes);
@@ -328,6 +329,59 @@ TEST(JpegDecoder, DeclinesAScanNamingAComponentLaterThanTheFrameDoes)
 TEST(JpegDecoder, DeclinesGarbageAfterTheFirstScan)
 {
     expectLibjpegsPicture(test::garbageAfterTheFirstScan().bytes);
+}
+
+// Scans decoded at once would race for a coefficient one writes past its band; held to one core
+// the kit decodes the scans with more data first, against the file's order.
+TEST(JpegDecoder, DecodesWritesPastTheBandAsLibjpegDoesHeldToOneCore)
+{
+    const orvell::test::HeldToOneCore held;
+    for (const test::MadeJpeg &jpeg : test::writesPastTheBand()) {
+        SCOPED_TRACE(jpeg.name);
+        const LibjpegPicture libjpeg = libjpegPicture(jpeg.bytes);
+        ASSERT_FALSE(libjpeg.failed || libjpeg.warned);
+        expectLibjpegsPicture(jpeg.bytes);
+    }
+}
+
+// What libjpeg decodes without a word but the kit's guard refuses, libjpeg-only path or not.
+void expectRefusal(std::span<const std::uint8_t> bytes, const std::string &reason)
+{
+    const LibjpegPicture libjpeg = libjpegPicture(bytes);
+    ASSERT_FALSE(libjpeg.failed || libjpeg.warned);
+    try {
+        const std::optional<Picture> ours = decodeJpeg(bytes);
+        ADD_FAILURE() << (ours ? "a picture" : "nothing") << " where the guard refuses";
+    } catch (const KitError &error) {
+        EXPECT_EQ(error.code(), KitErrorCode::CorruptData);
+        EXPECT_EQ(error.detail(), reason);
+    }
+}
+
+TEST(JpegDecoder, RefusesMoreThanAHundredScans)
+{
+    expectLibjpegsPicture(test::greyJpegOfScans(100));
+    expectRefusal(test::greyJpegOfScans(101), "more than 100 scans");
+}
+
+// libjpeg visits the rows of blocks of a component alone in every row of MCUs, here two rows of
+// luma where the picture has one: 97 luma scans of 8000 visits ask for more than 16 passes and 64
+// visits a byte of the file allow, which the one row counted once would not.
+TEST(JpegDecoder, RefusesScansOfMoreWorkThanTheFileAllows)
+{
+    std::vector<test::ScanStep> script{{{0, 1, 2}, 0, 0, 0, 0}, {{1}, 1, 63, 0, 0}, {{2}, 1, 63, 0, 0}};
+    for (int k = 1; k <= 34; ++k) {
+        script.push_back({{0}, k, k, 0, 1});
+        script.push_back({{0}, k, k, 1, 0});
+    }
+    for (int k = 35; k <= 63; ++k)
+        script.push_back({{0}, k, k, 0, 0});
+    const std::vector<std::uint8_t> bytes = test::compressedJpeg({.width = 32000,
+                                                                  .height = 8,
+                                                                  .sampling = {{2, 2}, {1, 1}, {1, 1}},
+                                                                  .script = script,
+                                                                  .sparse = true});
+    expectRefusal(bytes, "its scans ask for more work than its size allows");
 }
 
 TEST(JpegDecoder, DecodesAProgressiveJpegCorruptedAnywhereAsLibjpegDoes)

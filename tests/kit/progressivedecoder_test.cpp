@@ -202,6 +202,21 @@ TEST(ProgressiveDecoder, RefusesAScanNamingAComponentLaterThanTheFrameDoes)
     EXPECT_FALSE(kitCoefficients(jpeg.bytes, libjpeg).has_value()) << "taken";
 }
 
+TEST(ProgressiveDecoder, ReadsAHundredScansAndNoMore)
+{
+    for (const int scans : {kMostScans, kMostScans + 1}) {
+        SCOPED_TRACE(scans);
+        const std::vector<std::uint8_t> bytes = test::greyJpegOfScans(scans);
+        const LibjpegCoefficients libjpeg = libjpegCoefficients(bytes);
+        ASSERT_FALSE(libjpeg.failed || libjpeg.warned);
+        const std::optional<Planes> ours = kitCoefficients(bytes, libjpeg);
+        ASSERT_EQ(ours.has_value(), scans == kMostScans);
+        if (ours) {
+            EXPECT_EQ(firstDifference(libjpeg, *ours), "");
+        }
+    }
+}
+
 // Whether libjpeg reads the file's header as progressive and Huffman-coded; nothing when it
 // cannot read the header.
 std::optional<bool> libjpegSaysProgressiveHuffman(std::span<const std::uint8_t> bytes)

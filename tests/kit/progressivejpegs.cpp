@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <stdexcept>
 
 #include <jpeglib.h>
@@ -81,6 +82,55 @@ std::vector<std::uint8_t> withScanComponentsSwapped(const std::vector<std::uint8
     return joined(segments);
 }
 
+JpegSegment markerSegment(int marker, const std::vector<std::uint8_t> &body)
+{
+    const std::size_t length = body.size() + 2;
+    JpegSegment segment{
+        marker, 0, {0xFF, std::uint8_t(marker), std::uint8_t(length >> 8), std::uint8_t(length)}};
+    segment.bytes.insert(segment.bytes.end(), body.begin(), body.end());
+    return segment;
+}
+
+// A DHT segment of one table: counts[i] codes of length i + 1.
+JpegSegment huffmanTable(int index, const std::vector<int> &counts, const std::vector<std::uint8_t> &symbols)
+{
+    std::vector<std::uint8_t> body{std::uint8_t(index)};
+    for (std::size_t length = 0; length < 16; ++length)
+        body.push_back(std::uint8_t(length < counts.size() ? counts[length] : 0));
+    body.insert(body.end(), symbols.begin(), symbols.end());
+    return markerSegment(kDht, body);
+}
+
+struct CodedScan {
+    int ss = 0;
+    int se = 0;
+    int ah = 0;
+    int al = 0;
+    std::vector<std::uint8_t> data;
+};
+
+// A progressive grey file of one block quantised by 4. Its DC table has the one code 0, for no
+// difference; its AC table gives the codes 00, 01 and 10 to the symbols in turn.
+std::vector<std::uint8_t> oneBlockJpeg(const std::vector<std::uint8_t> &acSymbols,
+                                       const std::vector<CodedScan> &scans)
+{
+    std::vector<std::uint8_t> quantisation(65, 4);
+    quantisation[0] = 0;
+    std::vector<JpegSegment> segments{{0xD8, 0, {0xFF, 0xD8}},
+                                      markerSegment(0xDB, quantisation),
+                                      markerSegment(0xC2, {8, 0, 8, 0, 8, 1, 1, 0x11, 0}),
+                                      huffmanTable(0x00, {1}, {0}),
+                                      huffmanTable(0x10, {0, 3}, acSymbols)};
+    for (const CodedScan &scan : scans) {
+        JpegSegment sos = markerSegment(kSos, {1, 1, 0, std::uint8_t(scan.ss), std::uint8_t(scan.se),
+                                               std::uint8_t(scan.ah << 4 | scan.al)});
+        sos.bytes.insert(sos.bytes.end(), scan.data.begin(), scan.data.end());
+        segments.push_back(std::move(sos));
+    }
+    segments.push_back({0xD9, 0, {0xFF, 0xD9}});
+    return joined(segments);
+}
+
 void leaveOnError(j_common_ptr info)
 {
     std::longjmp(reinterpret_cast<LibjpegTrap *>(info->err)->escape, 1);
@@ -147,7 +197,8 @@ std::vector<std::uint8_t> compressedJpeg(const JpegRecipe &recipe)
     for (int y = 0; y < recipe.height; ++y) {
         for (int x = 0; x < recipe.width; ++x)
             for (int c = 0; c < recipe.components; ++c)
-                row[std::size_t(x * recipe.components + c)] = sampleAt(x, y, c, noise);
+                row[std::size_t(x * recipe.components + c)] =
+                    recipe.sparse && x / 8 % 10 != 0 ? 128 : sampleAt(x, y, c, noise);
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
@@ -254,6 +305,50 @@ MadeJpeg garbageAfterTheFirstScan()
     return {"16 bytes of garbage after the first scan", joined(segments), true};
 }
 
+MadeJpeg jfifMarkerAfterTheThirdScan(int majorVersion)
+{
+    std::vector<JpegSegment> segments =
+        segmentsOf(compressedJpeg({.sampling = {{2, 2}, {1, 1}, {1, 1}}, .script = mozjpegLikeScript()}));
+    segments.insert(
+        segments.begin() + std::ptrdiff_t(startOfScanUnit(segments, nthScan(segments, 3))),
+        markerSegment(0xE0, {'J', 'F', 'I', 'F', 0, std::uint8_t(majorVersion), 1, 0, 0, 1, 0, 1, 0, 0}));
+    return {"a JFIF marker of version " + std::to_string(majorVersion) + " after the third scan",
+            joined(segments), majorVersion != 1};
+}
+
+std::vector<MadeJpeg> writesPastTheBand()
+{
+    // Band 1-5: 10 is F1, a run of 15 to zigzag 16 and a 1 there. Band 6-63 at Al 1: 01 is A1, a
+    // run of 10 to zigzag 16 and a 2 there, then 00 an end of band; its refinement adds a 1.
+    const std::vector<std::uint8_t> acFirst = oneBlockJpeg(
+        {0x00, 0xA1, 0xF1},
+        {{0, 0, 0, 0, {0x7F}}, {1, 5, 0, 0, {0xBF}}, {6, 63, 0, 1, {0x67}}, {6, 63, 1, 0, {0x3F}}});
+    // Band 1-5 at Al 1 empty, refined by 01, F1: a run of 15 zeros where five are left, and a new
+    // 1 at zigzag 6. Band 6-63: 10 is 03, a 5 at each of zigzag 6 to 10, then 00 an end of band.
+    const std::vector<std::uint8_t> refinement =
+        oneBlockJpeg({0x00, 0xF1, 0x03}, {{0, 0, 0, 0, {0x7F}},
+                                          {1, 5, 0, 1, {0x3F}},
+                                          {1, 5, 1, 0, {0x7F}},
+                                          {6, 63, 0, 0, {0xAD, 0x6B, 0x5A, 0x9F}}});
+    return {{"a first AC scan writing past its band", acFirst, false},
+            {"a refinement writing past its band", refinement, false}};
+}
+
+std::vector<std::uint8_t> greyJpegOfScans(int scans)
+{
+    std::vector<JpegSegment> segments =
+        segmentsOf(compressedJpeg({.width = 16,
+                                   .height = 16,
+                                   .components = 1,
+                                   .script = {scan({0}, 0, 0, 0, 0), scan({0}, 1, 63, 0, 0)}}));
+    const std::size_t ac = nthScan(segments, 1);
+    const std::vector<JpegSegment> unit(segments.begin() + std::ptrdiff_t(startOfScanUnit(segments, ac)),
+                                        segments.begin() + std::ptrdiff_t(ac + 1));
+    for (int n = 2; n < scans; ++n)
+        segments.insert(segments.begin() + std::ptrdiff_t(ac + 1), unit.begin(), unit.end());
+    return joined(segments);
+}
+
 std::vector<MadeJpeg> refusedProgressiveJpegs()
 {
     const std::vector<std::pair<int, int>> s420{{2, 2}, {1, 1}, {1, 1}};
@@ -316,6 +411,19 @@ std::vector<MadeJpeg> refusedProgressiveJpegs()
         acScan.bytes[at + i + 1] = 0x00;
     }
     files.push_back({"a code no table has in a scan's data", joined(badCode), true});
+
+    // More codes of one bit than there are, in place of the luma's AC table before scan 3.
+    for (const int codes : {3, 200}) {
+        std::vector<JpegSegment> dht = segments;
+        std::vector<std::uint8_t> symbols(static_cast<std::size_t>(codes));
+        std::iota(symbols.begin(), symbols.end(), std::uint8_t(1));
+        dht[nthScan(dht, 3) - 1] = huffmanTable(0x10, {codes}, symbols);
+        files.push_back({"an AC table of " + std::to_string(codes) + " codes of one bit between scans",
+                         joined(dht), true});
+    }
+    files.push_back(jfifMarkerAfterTheThirdScan(2));
+    for (MadeJpeg &jpeg : writesPastTheBand())
+        files.push_back(std::move(jpeg));
     return files;
 }
 

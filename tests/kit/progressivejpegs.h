@@ -33,6 +33,7 @@ struct JpegRecipe {
     bool arithmetic = false;
     int quality = 100; // 100 quantises by one, so coefficients keep their 11 bits
     int restartInterval = 0;
+    bool sparse = false; // the picture in every tenth column of blocks only, flat grey between
 };
 
 /// The bytes libjpeg's compressor makes of the recipe, from a picture of flat blocks of black and
@@ -67,6 +68,19 @@ MadeJpeg libjpegRefusedScanOrder();
 /// A progressive file with whole bytes of garbage after its first scan's data, which libjpeg
 /// warns of once it reads on to the next marker.
 MadeJpeg garbageAfterTheFirstScan();
+
+/// A progressive file of a JFIF marker of the major version between its third and fourth scans,
+/// which libjpeg warns of unless the version is 1.
+MadeJpeg jfifMarkerAfterTheThirdScan(int majorVersion);
+
+/// Progressive grey files of one block whose scans write a coefficient past their band, as
+/// libjpeg does without a word: a first AC scan's run and a refinement's run of zeros that go past
+/// it, each into the band of a scan whose data is longer.
+std::vector<MadeJpeg> writesPastTheBand();
+
+/// A small progressive grey file of its DC, then its whole AC band sent again and again, `scans`
+/// in all: libjpeg takes each AC scan after the first as it takes the first.
+std::vector<std::uint8_t> greyJpegOfScans(int scans);
 
 /// A marker segment of a JPEG from its 0xFF, with its entropy-coded data for a scan.
 struct JpegSegment {
