@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orvell::kit {
 
 namespace {
@@ -214,13 +218,57 @@ bool decodeAcFirst(const ScanDecode &decode)
     });
 }
 
+// The zigzag position of each natural position.
+constexpr std::array<std::uint8_t, 64> kZigzagOfNatural = [] {
+    std::array<std::uint8_t, 64> zigzag{};
+    for (std::size_t k = 0; k < 64; ++k)
+        zigzag[kNaturalOrder[k]] = std::uint8_t(k);
+    return zigzag;
+}();
+
+// For each row of a block and each set of its eight coefficients, their zigzag positions as bits.
+constexpr auto kZigzagBitsOfRow = [] {
+    std::array<std::array<std::uint64_t, 256>, 8> bits{};
+    for (std::size_t row = 0; row < 8; ++row)
+        for (std::size_t set = 0; set < 256; ++set)
+            for (std::size_t column = 0; column < 8; ++column)
+                if (set & (1u << column))
+                    bits[row][set] |= std::uint64_t(1) << kZigzagOfNatural[row * 8 + column];
+    return bits;
+}();
+
+// The coefficients of each row of a block that lie in a band, as bits of their columns.
+std::array<std::uint8_t, 8> columnsInBand(std::uint64_t band)
+{
+    std::array<std::uint8_t, 8> columns{};
+    for (std::size_t natural = 0; natural < 64; ++natural)
+        if (band >> kZigzagOfNatural[natural] & 1)
+            columns[natural / 8] = std::uint8_t(columns[natural / 8] | 1u << (natural % 8));
+    return columns;
+}
+
 // Bit k set where the coefficient at zigzag position k of the band is nonzero. Only the band is
-// read: the scans of other bands of the component may be writing the rest of the block.
-std::uint64_t nonzeroInBand(const std::int16_t *block, int ss, int se)
+// read, as scans of other bands of the component may be writing the rest of the block: a row
+// wholly in the band at once, the others a coefficient at a time.
+std::uint64_t nonzeroInBand(const std::int16_t *block, const std::array<std::uint8_t, 8> &columns)
 {
     std::uint64_t nonzero = 0;
-    for (int k = ss; k <= se; ++k)
-        nonzero |= std::uint64_t(block[kNaturalOrder[std::size_t(k)]] != 0) << k;
+    for (std::size_t row = 0; row < 8; ++row) {
+        const std::int16_t *const coefficients = block + row * 8;
+        unsigned set = 0;
+#if defined(__SSE2__)
+        if (columns[row] == 0xFF) {
+            const __m128i whole = _mm_loadu_si128(reinterpret_cast<const __m128i *>(coefficients));
+            const __m128i zero = _mm_cmpeq_epi16(whole, _mm_setzero_si128());
+            set = ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(zero, zero))) & 0xFF;
+            nonzero |= kZigzagBitsOfRow[row][set];
+            continue;
+        }
+#endif
+        for (unsigned left = columns[row]; left; left &= left - 1)
+            set |= unsigned(coefficients[__builtin_ctz(left)] != 0) << __builtin_ctz(left);
+        nonzero |= kZigzagBitsOfRow[row][set];
+    }
     return nonzero;
 }
 
@@ -272,9 +320,10 @@ bool decodeAcRefinement(const ScanDecode &decode)
     const HuffmanDecoding &table = *scan.tables[0];
     const int bit = 1 << scan.al;
     const std::uint64_t band = bitsBetween(scan.ss, scan.se);
+    const std::array<std::uint8_t, 8> columns = columnsInBand(band);
     unsigned endOfBandRun = 0;
     return decode.forEachBlock([&](int, std::int16_t *block) {
-        std::uint64_t nonzero = nonzeroInBand(block, scan.ss, scan.se);
+        std::uint64_t nonzero = nonzeroInBand(block, columns);
         int k = scan.ss;
         if (endOfBandRun == 0) {
             for (; k <= scan.se; ++k) {
