@@ -1,11 +1,11 @@
 #include "jpegdecoder.h"
 
 #include <algorithm>
-#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include <jpeglib.h>
@@ -191,9 +191,14 @@ void cmykRowToRgb(const std::uint8_t *cmyk, std::uint8_t *rgb, int width, bool i
 // data may turn out to end anywhere: there the memory grows with the rows decoded. The pages are
 // mapped at once, across threads, only for a file with enough data to fill its rows: a photo
 // holds a byte for every 3 to 10 pixels, a damaged file declaring a large picture far fewer.
+bool hasDataForItsPixels(std::uint64_t pixels, std::size_t fileBytes)
+{
+    constexpr std::uint64_t kMostPixelsPerByte = 64;
+    return pixels <= fileBytes * kMostPixelsPerByte;
+}
+
 Picture emptyPicture(const jpeg_decompress_struct &info, bool grey, std::size_t fileBytes)
 {
-    constexpr std::uint64_t kMostPixelsPerByteMapped = 64;
     Picture picture;
     picture.width = int(info.output_width);
     picture.height = int(info.output_height);
@@ -203,7 +208,7 @@ Picture emptyPicture(const jpeg_decompress_struct &info, bool grey, std::size_t 
     const std::size_t whole = picture.rowBytes() * std::size_t(picture.height);
     if (info.arith_code)
         return picture;
-    if (picture.pixelCount() <= fileBytes * kMostPixelsPerByteMapped)
+    if (hasDataForItsPixels(picture.pixelCount(), fileBytes))
         reserveMapped(picture.pixels, whole);
     else
         picture.pixels.reserve(whole);
@@ -394,10 +399,9 @@ JpegFrame frameOf(const jpeg_decompress_struct &info)
 // fill its pixels (so that its memory may be mapped at once, as the picture's is).
 bool suitsScansInParallel(const jpeg_decompress_struct &info, std::size_t fileBytes)
 {
-    constexpr std::uint64_t kMostPixelsPerByte = 64;
     return info.progressive_mode && !info.arith_code && info.data_precision == 8 &&
            info.restart_interval == 0 &&
-           std::uint64_t(info.image_width) * info.image_height <= fileBytes * kMostPixelsPerByte;
+           hasDataForItsPixels(std::uint64_t(info.image_width) * info.image_height, fileBytes);
 }
 
 // Starts libjpeg on the coefficients of the store and lets it read the first scan.
@@ -454,7 +458,8 @@ void decodeFollowing(const JpegScanScript &script, const JpegFrame &frame,
         progress.fail();
 }
 
-// libjpeg takes each component's quantisation table at its first scan; it has read one only.
+// libjpeg takes each component's quantisation table at its first scan: those whose first scan
+// comes after the second have none yet.
 bool takeQuantisationTables(jpeg_decompress_struct &info)
 {
     for (int c = 0; c < info.num_components; ++c) {
@@ -494,9 +499,76 @@ bool workWithinGuard(const JpegScanScript &script, const JpegFrame &frame, const
     return visits <= guard.mostBlockVisits;
 }
 
-// The picture of a progressive file whose scans could be decoded at once, or nothing to decode
-// it as libjpeg alone does, which also meets any fault or refusal.
-std::optional<Picture> decodeScansInParallel(std::span<const std::uint8_t> bytes)
+// The parts of a decode of the scans at once, in the order the pool takes them: libjpeg's first
+// scan, short, so that a caller that times its first part soon wakes helpers on a busy machine;
+// the other scans, longest group first; the pixels last. The pool claims parts in order and runs
+// each to its end, and a part waits only for parts before it, which are all claimed: however few
+// the threads, none waits for a part no thread runs.
+struct ScanParts {
+    ScanParts(Decompressor &decompressor, std::span<const std::uint8_t> bytes, const Header &header,
+              const JpegFrame &frame, const JpegScanScript &script, CoefficientStore &store)
+        : decompressor(decompressor)
+        , bytes(bytes)
+        , header(header)
+        , frame(frame)
+        , script(script)
+        , store(store)
+    {
+        for (const CoefficientArray &array : store.arrays)
+            planes.push_back(array.plane);
+    }
+
+    Decompressor &decompressor;
+    std::span<const std::uint8_t> bytes;
+    const Header &header;
+    const JpegFrame &frame;
+    const JpegScanScript &script;
+    CoefficientStore &store;
+    std::vector<CoefficientPlane> planes;
+    std::vector<int> order = orderOfOtherScans(script);
+    ScanProgress progress{script, frame};
+    Picture picture;
+    std::vector<std::uint8_t> cmykRow;
+    bool made = false;
+
+    [[nodiscard]] int count() const { return int(order.size()) + 2; }
+
+    void run(int part)
+    {
+        try {
+            if (part == 0)
+                readFirst();
+            else if (part == count() - 1)
+                makePixels();
+            else
+                decodeFollowing(script, frame, planes, order[std::size_t(part - 1)], progress);
+        } catch (...) {
+            progress.fail();
+            throw;
+        }
+    }
+
+    void readFirst()
+    {
+        if (readFirstScan(decompressor, store))
+            progress.finished(0);
+        else
+            progress.fail();
+    }
+
+    // libjpeg is done with its scan once it is finished; from then on its reads wait for the scans.
+    void makePixels()
+    {
+        if (!progress.waitForScan(0))
+            return;
+        store.progress = &progress;
+        made = outputCoefficients(decompressor, bytes.size(), header, picture, cmykRow);
+    }
+};
+
+// The picture of a progressive file whose scans can be decoded at once, or nothing to decode it
+// as libjpeg alone does, which also meets any fault or refusal.
+std::optional<Picture> scansAtOnce(std::span<const std::uint8_t> bytes)
 {
     Decompressor decompressor;
     Header header;
@@ -504,53 +576,35 @@ std::optional<Picture> decodeScansInParallel(std::span<const std::uint8_t> bytes
         return std::nullopt;
     const JpegFrame frame = frameOf(decompressor.info());
     const std::optional<JpegScanScript> script = readScanScript(bytes, frame, kMostScans);
-    if (!script || !workWithinGuard(*script, frame, decompressor.guard()))
+    // A single scan is libjpeg's alone.
+    if (!script || script->scans.size() < 2 || !workWithinGuard(*script, frame, decompressor.guard()))
         return std::nullopt;
     CoefficientStore store = coefficientStoreFor(frame);
-    std::vector<CoefficientPlane> planes;
-    for (const CoefficientArray &array : store.arrays)
-        planes.push_back(array.plane);
-    ScanProgress progress(*script, frame);
-    const std::vector<int> order = orderOfOtherScans(*script);
-    Picture picture;
-    std::vector<std::uint8_t> cmykRow;
-    bool made = false;
-    // libjpeg's first scan, short, first: the pool times it to judge whether to wake helpers. The
-    // pixels come last, each part waiting only for parts before it, which have all been taken.
-    const int parts = int(order.size()) + 2;
-    forEachSlice(std::size_t(parts), parts, [&](std::size_t part, std::size_t, int) {
-        try {
-            if (part == 0) {
-                if (readFirstScan(decompressor, store))
-                    progress.finished(0);
-                else
-                    progress.fail();
-            } else if (part == std::size_t(parts) - 1) {
-                // libjpeg is done with its scan once it is finished; from then on its reads wait.
-                if (progress.waitForScan(0)) {
-                    store.progress = &progress;
-                    made = outputCoefficients(decompressor, bytes.size(), header, picture, cmykRow);
-                }
-            } else {
-                decodeFollowing(*script, frame, planes, order[part - 1], progress);
-            }
-        } catch (...) {
-            progress.fail();
-            throw;
-        }
-    });
-    if (!made || progress.failed())
+    ScanParts parts(decompressor, bytes, header, frame, *script, store);
+    forEachSlice(std::size_t(parts.count()), parts.count(),
+                 [&](std::size_t, std::size_t, int part) { parts.run(part); });
+    if (!parts.made || parts.progress.failed())
         return std::nullopt;
-    return turnedUpright(std::move(picture), header.orientation);
+    return turnedUpright(std::move(parts.picture), header.orientation);
 }
 
 } // namespace
 
+std::optional<Picture> decodeProgressiveScansAtOnce(std::span<const std::uint8_t> bytes)
+{
+    if (!isProgressiveHuffman(bytes))
+        return std::nullopt;
+    try {
+        return scansAtOnce(bytes);
+    } catch (const std::bad_alloc &) {
+        return std::nullopt; // libjpeg alone needs less
+    }
+}
+
 std::optional<Picture> decodeJpeg(std::span<const std::uint8_t> bytes)
 {
-    if (isProgressiveHuffman(bytes))
-        if (std::optional<Picture> picture = decodeScansInParallel(bytes))
-            return picture;
+    if (std::optional<Picture> picture = decodeProgressiveScansAtOnce(bytes))
+        return picture;
     Decompressor decompressor;
     Header header;
     Picture picture;

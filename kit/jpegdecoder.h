@@ -20,4 +20,11 @@ namespace orvell::kit {
 /// picture does) is KitError(CorruptData) as soon as that shows, and is not handed on.
 [[nodiscard]] std::optional<Picture> decodeJpeg(std::span<const std::uint8_t> bytes);
 
+/// The part of decodeJpeg that decodes a progressive file's scans on several threads, libjpeg
+/// reading the header and the first scan and making the pixels: the picture libjpeg alone would
+/// give, or nothing where decodeJpeg leaves the file to libjpeg alone (anything but a progressive
+/// Huffman-coded file of 8-bit samples without restarts, a single scan, or anything the kit's
+/// decoder does not take whole as libjpeg would).
+[[nodiscard]] std::optional<Picture> decodeProgressiveScansAtOnce(std::span<const std::uint8_t> bytes);
+
 } // namespace orvell::kit

@@ -103,7 +103,6 @@ std::unique_ptr<HuffmanDecoding> decodingOf(const HuffmanSource &source, bool dc
         decoding->maxCode[std::size_t(length)] = count ? code - 1 : -1;
         code <<= 1;
     }
-    decoding->maxCode[17] = 0x7FFFFFFF;
     return decoding;
 }
 
@@ -156,14 +155,17 @@ bool tablesOfScan(JpegScan &scan, const ReadState &state, JpegScanScript &script
     return true;
 }
 
-bool fitsMcu(const JpegScan &scan, const JpegFrame &frame)
+int blocksInMcu(const JpegScan &scan, const JpegFrame &frame)
 {
-    if (scan.components.size() == 1)
-        return true;
     int blocks = 0;
     for (const int component : scan.components)
         blocks += frame.components[std::size_t(component)].h * frame.components[std::size_t(component)].v;
-    return blocks <= kMostBlocksInMcu;
+    return blocks;
+}
+
+bool fitsMcu(const JpegScan &scan, const JpegFrame &frame)
+{
+    return scan.components.size() == 1 || blocksInMcu(scan, frame) <= kMostBlocksInMcu;
 }
 
 // The scan header of an SOS segment, as libjpeg's reads it.
@@ -218,7 +220,7 @@ std::optional<std::size_t> endOfData(std::span<const std::uint8_t> file, std::si
     }
 }
 
-bool sameFrameIds(const JpegFrame &frame)
+bool distinctComponentIds(const JpegFrame &frame)
 {
     for (std::size_t i = 0; i < frame.components.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
@@ -262,7 +264,7 @@ std::optional<JpegScanScript> readScanScript(std::span<const std::uint8_t> file,
                                              int mostScans)
 {
     if (file.size() < 4 || file[0] != 0xFF || file[1] != kSoi || frame.components.empty() ||
-        !sameFrameIds(frame))
+        !distinctComponentIds(frame))
         return std::nullopt;
     JpegScanScript script;
     ReadState state;
@@ -320,60 +322,59 @@ std::optional<JpegScanScript> readScanScript(std::span<const std::uint8_t> file,
     return script;
 }
 
+bool sharesCoefficients(const JpegScan &a, const JpegScan &b)
+{
+    if (a.ss > b.se || b.ss > a.se)
+        return false;
+    return std::ranges::any_of(a.components, [&](int c) { return std::ranges::count(b.components, c) != 0; });
+}
+
 std::vector<std::vector<int>> independentScanGroups(const JpegScanScript &script)
 {
     const std::size_t scans = script.scans.size();
-    std::vector<std::size_t> root(scans);
-    std::iota(root.begin(), root.end(), 0);
-    const auto find = [&](std::size_t s) {
-        while (root[s] != s)
-            s = root[s] = root[root[s]];
-        return s;
-    };
-    // The last scan to touch each coefficient of each component.
-    int components = 0;
-    for (const JpegScan &scan : script.scans)
-        for (const int component : scan.components)
-            components = std::max(components, component + 1);
-    std::vector<std::array<int, 64>> lastScan(static_cast<std::size_t>(components));
-    for (std::array<int, 64> &last : lastScan)
-        last.fill(-1);
-    for (std::size_t s = 0; s < scans; ++s) {
-        const JpegScan &scan = script.scans[s];
-        for (const int component : scan.components)
-            for (int k = scan.ss; k <= scan.se; ++k) {
-                int &last = lastScan[std::size_t(component)][std::size_t(k)];
-                if (last >= 0)
-                    root[find(std::size_t(last))] = find(s);
-                last = int(s);
-            }
-    }
+    std::vector<int> groupOf(scans, -1);
     std::vector<std::vector<int>> groups;
-    std::vector<int> groupOfRoot(scans, -1);
     for (std::size_t s = 0; s < scans; ++s) {
-        int &group = groupOfRoot[find(s)];
-        if (group < 0) {
-            group = int(groups.size());
+        // Every group the scan touches merges into the first of them, which it joins.
+        int joined = -1;
+        for (std::size_t earlier = 0; earlier < s; ++earlier) {
+            const int group = groupOf[earlier];
+            if (group == joined || !sharesCoefficients(script.scans[earlier], script.scans[s]))
+                continue;
+            if (joined < 0) {
+                joined = group;
+                continue;
+            }
+            const int into = std::min(joined, group), from = std::max(joined, group);
+            for (const int member : groups[std::size_t(from)])
+                groupOf[std::size_t(member)] = into;
+            groups[std::size_t(into)].insert(groups[std::size_t(into)].end(),
+                                             groups[std::size_t(from)].begin(),
+                                             groups[std::size_t(from)].end());
+            groups[std::size_t(from)].clear();
+            joined = into;
+        }
+        if (joined < 0) {
+            joined = int(groups.size());
             groups.emplace_back();
         }
-        groups[std::size_t(group)].push_back(int(s));
+        groupOf[s] = joined;
+        groups[std::size_t(joined)].push_back(int(s));
     }
+    std::erase_if(groups, [](const std::vector<int> &group) { return group.empty(); });
+    for (std::vector<int> &group : groups)
+        std::ranges::sort(group);
     return groups;
 }
 
 std::uint64_t blockVisitsOfScan(const JpegScan &scan, const JpegFrame &frame)
 {
-    const std::uint64_t mcuRows = std::uint64_t((frame.height + frame.maxV * 8 - 1) / (frame.maxV * 8));
+    const auto mcuRows = std::uint64_t(frame.mcuRows());
     if (scan.components.size() == 1) {
         const JpegComponent &component = frame.components[std::size_t(scan.components[0])];
         return std::uint64_t(component.widthInBlocks) * std::uint64_t(component.v) * mcuRows;
     }
-    const std::uint64_t mcuColumns = std::uint64_t((frame.width + frame.maxH * 8 - 1) / (frame.maxH * 8));
-    std::uint64_t blocksInMcu = 0;
-    for (const int component : scan.components)
-        blocksInMcu += std::uint64_t(frame.components[std::size_t(component)].h *
-                                     frame.components[std::size_t(component)].v);
-    return mcuColumns * mcuRows * blocksInMcu;
+    return std::uint64_t(frame.mcuColumns()) * mcuRows * std::uint64_t(blocksInMcu(scan, frame));
 }
 
 } // namespace orvell::kit

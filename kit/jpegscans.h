@@ -25,6 +25,10 @@ struct JpegFrame {
     int maxH = 1;
     int maxV = 1;
     std::vector<JpegComponent> components;
+
+    /// The MCUs of a scan of several components across the picture and down it.
+    [[nodiscard]] int mcuColumns() const { return (width + maxH * 8 - 1) / (maxH * 8); }
+    [[nodiscard]] int mcuRows() const { return (height + maxV * 8 - 1) / (maxV * 8); }
 };
 
 /// A Huffman table ready for decoding: a look-up of the short codes and the canonical limits of
@@ -32,8 +36,9 @@ struct JpegFrame {
 struct HuffmanDecoding {
     static constexpr int kLookupBits = 10;
     std::array<std::uint16_t, 1u << kLookupBits> lookup{}; // length << 8 | symbol, 0 for a longer code
-    std::array<std::int32_t, 18> maxCode{};                // largest code of each length, -1 for none
-    std::array<std::int32_t, 18> valueOffset{};
+    // The largest code of each length, -1 for none.
+    std::array<std::int32_t, 17> maxCode{};
+    std::array<std::int32_t, 17> valueOffset{};
     std::array<std::uint8_t, 256> symbols{};
 };
 
@@ -41,8 +46,8 @@ struct HuffmanDecoding {
 /// when it starts and its entropy-coded bytes, still stuffed.
 struct JpegScan {
     std::vector<int> components;
-    std::vector<const HuffmanDecoding *>
-        tables; // one a component: DC for a DC scan, else AC; none to refine DC
+    // One a component: its DC table for a DC scan, else its AC table; none to refine DC.
+    std::vector<const HuffmanDecoding *> tables;
     int ss = 0;
     int se = 0;
     int ah = 0;
@@ -67,6 +72,9 @@ struct JpegScanScript {
 /// and no more than `mostScans` scans.
 [[nodiscard]] std::optional<JpegScanScript> readScanScript(std::span<const std::uint8_t> file,
                                                            const JpegFrame &frame, int mostScans);
+
+/// True when two scans touch a coefficient in common: one of a component both take, in both bands.
+[[nodiscard]] bool sharesCoefficients(const JpegScan &a, const JpegScan &b);
 
 /// The scans in groups that touch no coefficient of another group, each in file order: the
 /// groups may be decoded at once, each scan of a group after those before it.

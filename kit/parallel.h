@@ -18,7 +18,8 @@ namespace orvell::kit {
 /// At first no more threads join than the machine has processors idle, as one that cannot run at
 /// once would hold up the parts it takes. On a busy machine the others join once the first part
 /// the caller runs shows the rest long enough to be worth the wait for threads that must queue
-/// for a processor. part must not throw.
+/// for a processor. Parts are claimed in increasing order and each runs to its end on the thread
+/// that claimed it, so a part may wait for parts before it. part must not throw.
 void runParts(int parts, const std::function<void(int)> &part);
 
 /// Runs work(begin, end, part) on `parts` contiguous slices of 0..count, shared among the

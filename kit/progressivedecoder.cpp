@@ -1,6 +1,5 @@
 #include "progressivedecoder.h"
 
-#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -119,12 +118,10 @@ bool forEachBlock(const JpegScan &scan, const JpegFrame &frame, std::span<const 
         }
         return true;
     }
-    const int mcuColumns = (frame.width + frame.maxH * 8 - 1) / (frame.maxH * 8);
-    const int mcuRows = (frame.height + frame.maxV * 8 - 1) / (frame.maxV * 8);
-    for (int mcuRow = 0; mcuRow < mcuRows; ++mcuRow) {
+    for (int mcuRow = 0; mcuRow < frame.mcuRows(); ++mcuRow) {
         if (beforeRow && !beforeRow(mcuRow))
             return false;
-        for (int mcuColumn = 0; mcuColumn < mcuColumns; ++mcuColumn) {
+        for (int mcuColumn = 0; mcuColumn < frame.mcuColumns(); ++mcuColumn) {
             for (std::size_t i = 0; i < scan.components.size(); ++i) {
                 const JpegComponent &component = frame.components[std::size_t(scan.components[i])];
                 const CoefficientPlane &plane = planes[std::size_t(scan.components[i])];
@@ -305,7 +302,7 @@ void correct(std::uint64_t positions, BitReader &reader, std::int16_t *block, in
     reader.skip(used);
 }
 
-// The zigzag position of the (run + 1)th zero coefficient from k, or past the band without one.
+// The position of the (run + 1)th of the zero coefficients, lowest first, or `past` without one.
 int zeroAfter(std::uint64_t zeros, int run, int past)
 {
     for (; run > 0 && zeros; --run)
@@ -345,11 +342,11 @@ bool decodeAcRefinement(const ScanDecode &decode)
                 const int target = zeroAfter(~nonzero & band & bitsBetween(k, 63), run, scan.se + 1);
                 correct(ahead & bitsBelow(target), reader, block, bit);
                 k = target;
-                if (value && k > scan.se)
-                    return false;
                 if (value) {
+                    if (k > scan.se)
+                        return false;
                     block[kNaturalOrder[std::size_t(k)]] = std::int16_t(value);
-                    nonzero |= band & (std::uint64_t(1) << (k & 63));
+                    nonzero |= std::uint64_t(1) << k;
                 }
             }
         }

@@ -28,8 +28,9 @@ using BeforeScanRow = std::function<bool(int rowsDone)>;
 
 /// Decodes a scan of a progressive JPEG into the planes of the frame's components, which hold
 /// what the scans before it left. Gives the coefficients libjpeg gives, or false where libjpeg
-/// would warn or fail: a code no table has, data that ends before the scan or runs on long
-/// after it, a refinement of more than one bit, a DC value out of range.
+/// would warn or fail (a code no table has, data that ends before the scan or runs on long
+/// after it, a refinement of more than one bit, a DC value out of range) or would write past the
+/// scan's band, where another scan may be writing.
 [[nodiscard]] bool decodeScan(const JpegScan &scan, const JpegFrame &frame,
                               std::span<const CoefficientPlane> planes, const BeforeScanRow &beforeRow = {});
 

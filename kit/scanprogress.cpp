@@ -5,32 +5,20 @@
 
 namespace orvell::kit {
 
-namespace {
-
-bool overlap(const JpegScan &a, const JpegScan &b)
-{
-    if (a.ss > b.se || b.ss > a.se)
-        return false;
-    return std::ranges::any_of(a.components, [&](int c) { return std::ranges::count(b.components, c) != 0; });
-}
-
-} // namespace
-
 ScanProgress::ScanProgress(const JpegScanScript &script, const JpegFrame &frame)
 {
     for (const JpegComponent &component : frame.components)
         m_componentV.push_back(component.v);
-    const int mcuRows = (frame.height + frame.maxV * 8 - 1) / (frame.maxV * 8);
     for (std::size_t s = 0; s < script.scans.size(); ++s) {
         const JpegScan &scan = script.scans[s];
         auto progress = std::make_unique<Scan>();
         progress->components = scan.components;
         progress->interleaved = scan.components.size() > 1;
         progress->rows = progress->interleaved
-                             ? mcuRows
+                             ? frame.mcuRows()
                              : frame.components[std::size_t(scan.components[0])].heightInBlocks;
         for (std::size_t earlier = 0; earlier < s; ++earlier)
-            if (overlap(script.scans[earlier], scan))
+            if (sharesCoefficients(script.scans[earlier], scan))
                 progress->follows.push_back(int(earlier));
         m_scans.push_back(std::move(progress));
     }
@@ -72,8 +60,6 @@ bool ScanProgress::reached(int scan, int rows)
 {
     Scan &progress = *m_scans[std::size_t(scan)];
     publish(progress, rows);
-    if (rows >= progress.rows)
-        return !failed();
     for (const int earlier : progress.follows) {
         const Scan &before = *m_scans[std::size_t(earlier)];
         for (const int component : progress.components) {

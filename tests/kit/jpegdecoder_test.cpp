@@ -261,6 +261,21 @@ LibjpegPicture libjpegPicture(std::span<const std::uint8_t> bytes)
     return out;
 }
 
+void expectLibjpegsPixels(const LibjpegPicture &libjpeg, const Picture &ours)
+{
+    ASSERT_EQ(ours.width, libjpeg.width);
+    ASSERT_EQ(ours.height, libjpeg.height);
+    ASSERT_EQ(ours.bitsPerPixel, libjpeg.channels * 8);
+    ASSERT_EQ(ours.pixels.size(), libjpeg.pixels.size());
+    const auto [theirs, mine] = std::ranges::mismatch(libjpeg.pixels, ours.pixels);
+    if (theirs != libjpeg.pixels.end()) {
+        const auto at = std::size_t(theirs - libjpeg.pixels.begin()) / std::size_t(libjpeg.channels);
+        ADD_FAILURE() << "pixel (" << at % std::size_t(libjpeg.width) << ", "
+                      << at / std::size_t(libjpeg.width) << ") differs: libjpeg " << int(*theirs) << ", ours "
+                      << int(*mine);
+    }
+}
+
 // decodeJpeg gives libjpeg's pixels byte for byte where libjpeg decodes the file without a word,
 // and otherwise nothing (or a CorruptData refusal), for GraphicsMagick to decide.
 void expectLibjpegsPicture(std::span<const std::uint8_t> bytes)
@@ -279,17 +294,7 @@ void expectLibjpegsPicture(std::span<const std::uint8_t> bytes)
         return;
     }
     ASSERT_TRUE(ours.has_value()) << "declined";
-    ASSERT_EQ(ours->width, libjpeg.width);
-    ASSERT_EQ(ours->height, libjpeg.height);
-    ASSERT_EQ(ours->bitsPerPixel, libjpeg.channels * 8);
-    ASSERT_EQ(ours->pixels.size(), libjpeg.pixels.size());
-    const auto [theirs, mine] = std::ranges::mismatch(libjpeg.pixels, ours->pixels);
-    if (theirs != libjpeg.pixels.end()) {
-        const auto at = std::size_t(theirs - libjpeg.pixels.begin()) / std::size_t(libjpeg.channels);
-        ADD_FAILURE() << "pixel (" << at % std::size_t(libjpeg.width) << ", "
-                      << at / std::size_t(libjpeg.width) << ") differs: libjpeg " << int(*theirs) << ", ours "
-                      << int(*mine);
-    }
+    expectLibjpegsPixels(libjpeg, *ours);
 }
 
 TEST(JpegDecoder, DecodesMadeProgressiveJpegsAsLibjpegDoes)
@@ -301,6 +306,23 @@ TEST(JpegDecoder, DecodesMadeProgressiveJpegsAsLibjpegDoes)
     for (const test::MadeJpeg &jpeg : files) {
         SCOPED_TRACE(jpeg.name);
         expectLibjpegsPicture(jpeg.bytes);
+    }
+}
+
+// The files decodeJpeg would also give libjpeg's pixels for if it left them all to libjpeg: these
+// must take the scans decoded at once, and give the same pixels that way.
+TEST(JpegDecoder, DecodesTheScansOfProgressiveJpegsAtOnceAsLibjpegDoes)
+{
+    std::vector<test::MadeJpeg> files = test::progressiveJpegs();
+    files.push_back(
+        {"Volna", orvell::test::fileBytesOf(orvell::test::testData("photos/Volna-5120x2880.jpg")), false});
+    for (const test::MadeJpeg &jpeg : files) {
+        SCOPED_TRACE(jpeg.name);
+        const LibjpegPicture libjpeg = libjpegPicture(jpeg.bytes);
+        ASSERT_FALSE(libjpeg.failed || libjpeg.warned);
+        const std::optional<Picture> ours = decodeProgressiveScansAtOnce(jpeg.bytes);
+        ASSERT_TRUE(ours.has_value()) << "left to libjpeg";
+        expectLibjpegsPixels(libjpeg, *ours);
     }
 }
 
