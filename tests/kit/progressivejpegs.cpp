@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <stdexcept>
 
@@ -197,7 +198,7 @@ LibjpegTrap::LibjpegTrap(jpeg_decompress_struct &info)
     manager.emit_message = noteWarning;
 }
 
-std::vector<std::uint8_t> compressedJpeg(const JpegRecipe &recipe)
+std::vector<std::uint8_t> compressedInMemory(const std::function<void(jpeg_compress_struct &)> &compress)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -206,21 +207,17 @@ std::vector<std::uint8_t> compressedJpeg(const JpegRecipe &recipe)
     unsigned char *buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(recipe.width);
-    info.image_height = JDIMENSION(recipe.height);
-    info.input_components = recipe.components;
-    info.in_color_space = recipe.components == 1   ? JCS_GRAYSCALE
-                          : recipe.components == 4 ? JCS_CMYK
-                                                   : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, recipe.quality, TRUE);
-    for (int c = 0; c < recipe.components; ++c) {
-        const auto [h, v] = recipe.sampling.empty() ? std::pair{1, 1} : recipe.sampling[std::size_t(c)];
-        info.comp_info[c].h_samp_factor = h;
-        info.comp_info[c].v_samp_factor = v;
-    }
-    info.arith_code = recipe.arithmetic ? TRUE : FALSE;
-    info.restart_interval = unsigned(recipe.restartInterval);
+    compress(info);
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<std::uint8_t> bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
+std::vector<std::uint8_t> compressedJpeg(const JpegRecipe &recipe)
+{
+    // libjpeg reads the script until the compressor finishes, after the scanlines.
     std::vector<jpeg_scan_info> scans;
     for (const ScanStep &step : recipe.script) {
         jpeg_scan_info &s = scans.emplace_back();
@@ -231,28 +228,40 @@ std::vector<std::uint8_t> compressedJpeg(const JpegRecipe &recipe)
         s.Ah = step.ah;
         s.Al = step.al;
     }
-    if (recipe.progressive && scans.empty())
-        jpeg_simple_progression(&info);
-    if (recipe.progressive && !scans.empty()) {
-        info.scan_info = scans.data();
-        info.num_scans = int(scans.size());
-    }
-    jpeg_start_compress(&info, TRUE);
-    std::vector<std::uint8_t> row(std::size_t(recipe.width * recipe.components));
-    std::uint32_t noise = 12345;
-    for (int y = 0; y < recipe.height; ++y) {
-        for (int x = 0; x < recipe.width; ++x)
-            for (int c = 0; c < recipe.components; ++c)
-                row[std::size_t(x * recipe.components + c)] =
-                    recipe.sparse && x / 8 % 10 != 0 ? 128 : sampleAt(x, y, c, noise);
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<std::uint8_t> bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
+    return compressedInMemory([&](jpeg_compress_struct &info) {
+        info.image_width = JDIMENSION(recipe.width);
+        info.image_height = JDIMENSION(recipe.height);
+        info.input_components = recipe.components;
+        info.in_color_space = recipe.components == 1   ? JCS_GRAYSCALE
+                              : recipe.components == 4 ? JCS_CMYK
+                                                       : JCS_RGB;
+        jpeg_set_defaults(&info);
+        jpeg_set_quality(&info, recipe.quality, TRUE);
+        for (int c = 0; c < recipe.components; ++c) {
+            const auto [h, v] = recipe.sampling.empty() ? std::pair{1, 1} : recipe.sampling[std::size_t(c)];
+            info.comp_info[c].h_samp_factor = h;
+            info.comp_info[c].v_samp_factor = v;
+        }
+        info.arith_code = recipe.arithmetic ? TRUE : FALSE;
+        info.restart_interval = unsigned(recipe.restartInterval);
+        if (recipe.progressive && scans.empty())
+            jpeg_simple_progression(&info);
+        if (recipe.progressive && !scans.empty()) {
+            info.scan_info = scans.data();
+            info.num_scans = int(scans.size());
+        }
+        jpeg_start_compress(&info, TRUE);
+        std::vector<std::uint8_t> row(std::size_t(recipe.width * recipe.components));
+        std::uint32_t noise = 12345;
+        for (int y = 0; y < recipe.height; ++y) {
+            for (int x = 0; x < recipe.width; ++x)
+                for (int c = 0; c < recipe.components; ++c)
+                    row[std::size_t(x * recipe.components + c)] =
+                        recipe.sparse && x / 8 % 10 != 0 ? 128 : sampleAt(x, y, c, noise);
+            JSAMPROW rows[] = {row.data()};
+            jpeg_write_scanlines(&info, rows, 1);
+        }
+    });
 }
 
 std::vector<ScanStep> mozjpegLikeScript()

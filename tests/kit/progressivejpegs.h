@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,10 @@ struct ScanStep {
     int ah = 0;
     int al = 0;
 };
+
+/// The bytes libjpeg's compressor makes in memory, its errors ending the process: `compress` sets
+/// the frame and its options up, starts the compressor and writes every scanline.
+std::vector<std::uint8_t> compressedInMemory(const std::function<void(jpeg_compress_struct &)> &compress);
 
 /// How libjpeg's compressor makes a test JPEG.
 struct JpegRecipe {
