@@ -5,8 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -124,6 +126,48 @@ TEST(Parallel, NestedAndConcurrentCallersAllFinish)
     callers.clear();
     for (const std::size_t total : totals)
         EXPECT_EQ(total, 399u * 400u / 2u);
+}
+
+// A part may wait for an earlier one: parts are claimed in order and each runs to its end on the
+// thread that claimed it, so the one it waits for is already running. Held to one core, the
+// caller alone may run them all. The wait's limit only guards against a hang.
+TEST(Parallel, APartMayWaitForTheOneBeforeIt)
+{
+    constexpr int kParts = 64;
+    const struct {
+        const char *name;
+        std::function<void(const std::function<void(int)> &)> share;
+    } entries[] = {
+        {"runParts", [](const std::function<void(int)> &part) { runParts(kParts, part); }},
+        {"forEachSlice",
+         [](const std::function<void(int)> &part) {
+             forEachSlice(kParts, kParts, [&](std::size_t, std::size_t, int p) { part(p); });
+         }},
+    };
+    for (const bool oneCore : {false, true}) {
+        for (const auto &entry : entries) {
+            SCOPED_TRACE(testing::Message() << entry.name << (oneCore ? ", held to one core" : ""));
+            std::optional<HeldToOneCore> held;
+            if (oneCore)
+                held.emplace();
+            std::mutex mutex;
+            std::condition_variable moved;
+            std::vector<bool> done(kParts, false);
+            bool gaveUp = false;
+            entry.share([&](int part) {
+                std::unique_lock lock(mutex);
+                if (part > 0 && !moved.wait_for(lock, std::chrono::seconds(30),
+                                                [&] { return done[std::size_t(part - 1)] || gaveUp; })) {
+                    ADD_FAILURE() << "part " << part << " waited in vain for part " << part - 1;
+                    gaveUp = true; // so that the rest do not wait too
+                }
+                done[std::size_t(part)] = true;
+                moved.notify_all();
+            });
+            EXPECT_FALSE(gaveUp);
+            EXPECT_EQ(done, std::vector<bool>(kParts, true)) << "the call returned before every part ended";
+        }
+    }
 }
 
 } // namespace

@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <numeric>
 #include <stdexcept>
 
+#include <QFileInfo>
+
 #include <jpeglib.h>
+
+#include "kit/progressivedecoder.h"
+#include "support/testdata.h"
 
 namespace orvell::kit::test {
 
@@ -26,6 +33,46 @@ std::uint8_t sampleAt(int x, int y, int channel, std::uint32_t &noise)
     case 3: return std::uint8_t(channel * 100 + bx * 40);
     default: return std::uint8_t(x * 9 + y * 5 + channel * 80);
     }
+}
+
+std::size_t roundedUp(std::size_t value, std::size_t step)
+{
+    return (value + step - 1) / step * step;
+}
+
+bool readCoefficients(jpeg_decompress_struct &info, LibjpegTrap &trap, std::span<const std::uint8_t> bytes,
+                      LibjpegCoefficients &out)
+{
+    if (setjmp(trap.escape))
+        return false;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    out.frame.width = int(info.image_width);
+    out.frame.height = int(info.image_height);
+    out.frame.maxH = info.max_h_samp_factor;
+    out.frame.maxV = info.max_v_samp_factor;
+    out.planes.resize(std::size_t(info.num_components));
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info &component = info.comp_info[c];
+        out.frame.components.push_back({component.component_id, component.h_samp_factor,
+                                        component.v_samp_factor, int(component.width_in_blocks),
+                                        int(component.height_in_blocks)});
+        out.blocksPerRow.push_back(
+            roundedUp(component.width_in_blocks, std::size_t(component.h_samp_factor)));
+        out.rows.push_back(roundedUp(component.height_in_blocks, std::size_t(component.v_samp_factor)));
+        out.planes[std::size_t(c)].resize(out.blocksPerRow.back() * out.rows.back() * DCTSIZE2);
+    }
+    jvirt_barray_ptr *arrays = jpeg_read_coefficients(&info);
+    for (std::size_t c = 0; c < out.planes.size(); ++c)
+        for (std::size_t row = 0; row < out.rows[c]; ++row) {
+            JBLOCKARRAY blocks = (*info.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&info),
+                                                                 arrays[c], JDIMENSION(row), 1, FALSE);
+            std::memcpy(out.planes[c].data() + row * out.blocksPerRow[c] * DCTSIZE2, blocks[0],
+                        out.blocksPerRow[c] * sizeof(JBLOCK));
+        }
+    jpeg_finish_decompress(&info);
+    return true;
 }
 
 ScanStep scan(std::vector<int> components, int ss, int se, int ah, int al)
@@ -151,7 +198,7 @@ LibjpegTrap::LibjpegTrap(jpeg_decompress_struct &info)
     manager.emit_message = noteWarning;
 }
 
-std::vector<std::uint8_t> compressedJpeg(const JpegRecipe &recipe)
+std::vector<std::uint8_t> compressedInMemory(const std::function<void(jpeg_compress_struct &)> &compress)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -160,21 +207,17 @@ std::vector<std::uint8_t> compressedJpeg(const JpegRecipe &recipe)
     unsigned char *buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(recipe.width);
-    info.image_height = JDIMENSION(recipe.height);
-    info.input_components = recipe.components;
-    info.in_color_space = recipe.components == 1   ? JCS_GRAYSCALE
-                          : recipe.components == 4 ? JCS_CMYK
-                                                   : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, recipe.quality, TRUE);
-    for (int c = 0; c < recipe.components; ++c) {
-        const auto [h, v] = recipe.sampling.empty() ? std::pair{1, 1} : recipe.sampling[std::size_t(c)];
-        info.comp_info[c].h_samp_factor = h;
-        info.comp_info[c].v_samp_factor = v;
-    }
-    info.arith_code = recipe.arithmetic ? TRUE : FALSE;
-    info.restart_interval = unsigned(recipe.restartInterval);
+    compress(info);
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<std::uint8_t> bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
+std::vector<std::uint8_t> compressedJpeg(const JpegRecipe &recipe)
+{
+    // libjpeg reads the script until the compressor finishes, after the scanlines.
     std::vector<jpeg_scan_info> scans;
     for (const ScanStep &step : recipe.script) {
         jpeg_scan_info &s = scans.emplace_back();
@@ -185,28 +228,40 @@ std::vector<std::uint8_t> compressedJpeg(const JpegRecipe &recipe)
         s.Ah = step.ah;
         s.Al = step.al;
     }
-    if (recipe.progressive && scans.empty())
-        jpeg_simple_progression(&info);
-    if (recipe.progressive && !scans.empty()) {
-        info.scan_info = scans.data();
-        info.num_scans = int(scans.size());
-    }
-    jpeg_start_compress(&info, TRUE);
-    std::vector<std::uint8_t> row(std::size_t(recipe.width * recipe.components));
-    std::uint32_t noise = 12345;
-    for (int y = 0; y < recipe.height; ++y) {
-        for (int x = 0; x < recipe.width; ++x)
-            for (int c = 0; c < recipe.components; ++c)
-                row[std::size_t(x * recipe.components + c)] =
-                    recipe.sparse && x / 8 % 10 != 0 ? 128 : sampleAt(x, y, c, noise);
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<std::uint8_t> bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
+    return compressedInMemory([&](jpeg_compress_struct &info) {
+        info.image_width = JDIMENSION(recipe.width);
+        info.image_height = JDIMENSION(recipe.height);
+        info.input_components = recipe.components;
+        info.in_color_space = recipe.components == 1   ? JCS_GRAYSCALE
+                              : recipe.components == 4 ? JCS_CMYK
+                                                       : JCS_RGB;
+        jpeg_set_defaults(&info);
+        jpeg_set_quality(&info, recipe.quality, TRUE);
+        for (int c = 0; c < recipe.components; ++c) {
+            const auto [h, v] = recipe.sampling.empty() ? std::pair{1, 1} : recipe.sampling[std::size_t(c)];
+            info.comp_info[c].h_samp_factor = h;
+            info.comp_info[c].v_samp_factor = v;
+        }
+        info.arith_code = recipe.arithmetic ? TRUE : FALSE;
+        info.restart_interval = unsigned(recipe.restartInterval);
+        if (recipe.progressive && scans.empty())
+            jpeg_simple_progression(&info);
+        if (recipe.progressive && !scans.empty()) {
+            info.scan_info = scans.data();
+            info.num_scans = int(scans.size());
+        }
+        jpeg_start_compress(&info, TRUE);
+        std::vector<std::uint8_t> row(std::size_t(recipe.width * recipe.components));
+        std::uint32_t noise = 12345;
+        for (int y = 0; y < recipe.height; ++y) {
+            for (int x = 0; x < recipe.width; ++x)
+                for (int c = 0; c < recipe.components; ++c)
+                    row[std::size_t(x * recipe.components + c)] =
+                        recipe.sparse && x / 8 % 10 != 0 ? 128 : sampleAt(x, y, c, noise);
+            JSAMPROW rows[] = {row.data()};
+            jpeg_write_scanlines(&info, rows, 1);
+        }
+    });
 }
 
 std::vector<ScanStep> mozjpegLikeScript()
@@ -454,6 +509,59 @@ std::vector<std::uint8_t> joined(const std::vector<JpegSegment> &segments)
     for (const JpegSegment &segment : segments)
         file.insert(file.end(), segment.bytes.begin(), segment.bytes.end());
     return file;
+}
+
+LibjpegCoefficients libjpegCoefficients(std::span<const std::uint8_t> bytes)
+{
+    LibjpegCoefficients out;
+    jpeg_decompress_struct info{};
+    LibjpegTrap trap(info);
+    out.failed = !readCoefficients(info, trap, bytes, out);
+    out.warned = trap.warned;
+    jpeg_destroy_decompress(&info);
+    return out;
+}
+
+std::optional<Planes> kitCoefficients(std::span<const std::uint8_t> bytes, const LibjpegCoefficients &shape)
+{
+    const std::optional<JpegScanScript> script = readScanScript(bytes, shape.frame, kMostScans);
+    if (!script)
+        return std::nullopt;
+    Planes planes;
+    std::vector<CoefficientPlane> views;
+    for (std::size_t c = 0; c < shape.planes.size(); ++c) {
+        planes.emplace_back(shape.planes[c].size(), std::int16_t(0));
+        views.push_back({planes.back().data(), shape.blocksPerRow[c], shape.rows[c]});
+    }
+    for (const JpegScan &scan : script->scans)
+        if (!decodeScan(scan, shape.frame, views))
+            return std::nullopt;
+    return planes;
+}
+
+std::string firstDifference(const LibjpegCoefficients &libjpeg, const Planes &ours)
+{
+    for (std::size_t c = 0; c < libjpeg.planes.size(); ++c)
+        for (std::size_t i = 0; i < libjpeg.planes[c].size(); ++i)
+            if (libjpeg.planes[c][i] != ours[c][i]) {
+                const std::size_t block = i / DCTSIZE2;
+                return "component " + std::to_string(c) + ", block row " +
+                       std::to_string(block / libjpeg.blocksPerRow[c]) + " column " +
+                       std::to_string(block % libjpeg.blocksPerRow[c]) + ", coefficient " +
+                       std::to_string(i % DCTSIZE2) + ": libjpeg " + std::to_string(libjpeg.planes[c][i]) +
+                       ", the kit " + std::to_string(ours[c][i]);
+            }
+    return {};
+}
+
+QStringList testDataJpegs()
+{
+    QStringList jpegs;
+    for (const char *folder : {"images/jpg", "malformed", "photos"})
+        for (const QString &path : orvell::test::testDataFiles(folder))
+            if (QStringList{"jpg", "jpeg"}.contains(QFileInfo(path).suffix().toLower()))
+                jpegs << path;
+    return jpegs;
 }
 
 } // namespace orvell::kit::test

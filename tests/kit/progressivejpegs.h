@@ -4,11 +4,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <QStringList>
+
 #include <jpeglib.h>
+
+#include "kit/jpegscans.h"
 
 namespace orvell::kit::test {
 
@@ -20,6 +27,10 @@ struct ScanStep {
     int ah = 0;
     int al = 0;
 };
+
+/// The bytes libjpeg's compressor makes in memory, its errors ending the process: `compress` sets
+/// the frame and its options up, starts the compressor and writes every scanline.
+std::vector<std::uint8_t> compressedInMemory(const std::function<void(jpeg_compress_struct &)> &compress);
 
 /// How libjpeg's compressor makes a test JPEG.
 struct JpegRecipe {
@@ -105,5 +116,35 @@ std::vector<JpegSegment> segmentsOf(const std::vector<std::uint8_t> &file);
 
 /// The file of the segments.
 std::vector<std::uint8_t> joined(const std::vector<JpegSegment> &segments);
+
+/// As many scans as the kit's decoder takes.
+constexpr int kMostScans = 100;
+
+/// Coefficients, a plane of blocks a component.
+using Planes = std::vector<std::vector<std::int16_t>>;
+
+/// What libjpeg's jpeg_read_coefficients reads of a file: the frame its header gives and each
+/// component's blocks, rows and columns padded to whole MCUs as libjpeg pads them.
+struct LibjpegCoefficients {
+    bool failed = false;
+    bool warned = false;
+    JpegFrame frame;
+    Planes planes;
+    std::vector<std::size_t> blocksPerRow;
+    std::vector<std::size_t> rows;
+};
+
+/// What libjpeg reads of the file's coefficients, or that it failed or warned.
+LibjpegCoefficients libjpegCoefficients(std::span<const std::uint8_t> bytes);
+
+/// Every scan decoded by the kit into zeroed planes of libjpeg's shape, the first scan too; nothing
+/// when the kit refuses the file.
+std::optional<Planes> kitCoefficients(std::span<const std::uint8_t> bytes, const LibjpegCoefficients &shape);
+
+/// The first coefficient where the kit and libjpeg differ, described; empty when none does.
+std::string firstDifference(const LibjpegCoefficients &libjpeg, const Planes &ours);
+
+/// The JPEG files of the test data.
+QStringList testDataJpegs();
 
 } // namespace orvell::kit::test
