@@ -26,47 +26,28 @@
 namespace orvell::kit {
 namespace {
 
-QStringList jpegFiles(const QString &folder)
-{
-    QStringList jpegs;
-    for (const QString &path : orvell::test::testDataFiles(folder))
-        if (QStringList{"jpg", "jpeg"}.contains(QFileInfo(path).suffix().toLower()))
-            jpegs << path;
-    return jpegs;
-}
-
 // An arithmetic-coded grey JPEG of side x side whose first rows are noise and the rest flat.
 std::vector<std::uint8_t> arithmeticGreyJpeg(int side, int noisyRows)
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char *buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(side);
-    info.image_height = JDIMENSION(side);
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    info.arith_code = TRUE;
-    jpeg_start_compress(&info, TRUE);
-    std::vector<std::uint8_t> row(std::size_t(side), 0);
-    std::uint32_t noise = 12345;
-    for (int y = 0; y < side; ++y) {
-        for (std::uint8_t &sample : row) {
-            noise = noise * 1103515245u + 12345u;
-            sample = y < noisyRows ? std::uint8_t(noise >> 24) : 200;
+    return test::compressedInMemory([&](jpeg_compress_struct &info) {
+        info.image_width = JDIMENSION(side);
+        info.image_height = JDIMENSION(side);
+        info.input_components = 1;
+        info.in_color_space = JCS_GRAYSCALE;
+        jpeg_set_defaults(&info);
+        info.arith_code = TRUE;
+        jpeg_start_compress(&info, TRUE);
+        std::vector<std::uint8_t> row(std::size_t(side), 0);
+        std::uint32_t noise = 12345;
+        for (int y = 0; y < side; ++y) {
+            for (std::uint8_t &sample : row) {
+                noise = noise * 1103515245u + 12345u;
+                sample = y < noisyRows ? std::uint8_t(noise >> 24) : 200;
+            }
+            JSAMPROW rows[] = {row.data()};
+            jpeg_write_scanlines(&info, rows, 1);
         }
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<std::uint8_t> bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
+    });
 }
 
 void expectSamePicture(const Picture &ours, const Picture &magick)
@@ -81,7 +62,7 @@ void expectSamePicture(const Picture &ours, const Picture &magick)
 TEST(JpegDecoder, DecodesEveryGoodJpegToGraphicsMagicksPixels)
 {
     // Twelve-bit samples are beyond both libraries as built; every other file is ours to take.
-    QStringList files = jpegFiles("images/jpg") + jpegFiles("photos");
+    QStringList files = test::jpegFiles("images/jpg") + test::jpegFiles("photos");
     files.removeIf([](const QString &path) { return path.endsWith("monkey12.jpg"); });
     ASSERT_GE(files.size(), 30);
     for (const QString &path : files) {
@@ -142,7 +123,8 @@ TEST(JpegDecoder, ArithmeticCodedDataMayEndShortOfThePictureOnlyByAMegapixelAndI
 
 TEST(JpegDecoder, DamagedJpegsAreDeclinedOrDecodedAsGraphicsMagickDoes)
 {
-    const QStringList files = jpegFiles("malformed") << orvell::test::testData("images/jpg/monkey12.jpg");
+    const QStringList files = test::jpegFiles("malformed")
+                              << orvell::test::testData("images/jpg/monkey12.jpg");
     for (const QString &path : files) {
         SCOPED_TRACE(path.toStdString());
         const std::vector<std::uint8_t> bytes = orvell::test::fileBytesOf(path);
@@ -329,7 +311,7 @@ TEST(JpegDecoder, DecodesTheScansOfProgressiveJpegsAtOnceAsLibjpegDoes)
 TEST(JpegDecoder, DecodesEveryTestJpegAsLibjpegDoes)
 {
     // A picture turned upright by its EXIF orientation is checked against GraphicsMagick above.
-    QStringList files = jpegFiles("images/jpg") + jpegFiles("malformed") + jpegFiles("photos");
+    QStringList files = test::testDataJpegs();
     files.removeIf([](const QString &path) { return path.endsWith("hopper_orientation_6.jpg"); });
     const QDir seeds(QStringLiteral(ORVELL_FUZZ_SEEDS));
     for (const QString &name : seeds.entryList({"*.jpg"}, QDir::Files, QDir::Name))

@@ -554,14 +554,18 @@ std::string firstDifference(const LibjpegCoefficients &libjpeg, const Planes &ou
     return {};
 }
 
-QStringList testDataJpegs()
+QStringList jpegFiles(const QString &folder)
 {
     QStringList jpegs;
-    for (const char *folder : {"images/jpg", "malformed", "photos"})
-        for (const QString &path : orvell::test::testDataFiles(folder))
-            if (QStringList{"jpg", "jpeg"}.contains(QFileInfo(path).suffix().toLower()))
-                jpegs << path;
+    for (const QString &path : orvell::test::testDataFiles(folder))
+        if (QStringList{"jpg", "jpeg"}.contains(QFileInfo(path).suffix().toLower()))
+            jpegs << path;
     return jpegs;
+}
+
+QStringList testDataJpegs()
+{
+    return jpegFiles("images/jpg") + jpegFiles("malformed") + jpegFiles("photos");
 }
 
 } // namespace orvell::kit::test

@@ -144,6 +144,9 @@ std::optional<Planes> kitCoefficients(std::span<const std::uint8_t> bytes, const
 /// The first coefficient where the kit and libjpeg differ, described; empty when none does.
 std::string firstDifference(const LibjpegCoefficients &libjpeg, const Planes &ours);
 
+/// The JPEG files of one folder of the test data.
+QStringList jpegFiles(const QString &folder);
+
 /// The JPEG files of the test data.
 QStringList testDataJpegs();
 
