@@ -95,9 +95,9 @@ bool isArithmeticFrameMarker(std::uint8_t marker)
     return marker >= 0xC9 && marker <= 0xCF && marker != 0xCC;
 }
 
-// The size in the frame header of a Huffman-coded JPEG and where the frame starts; nothing for
-// arithmetic coding or when no frame header comes before the first scan.
-std::optional<Declared> jpegFrame(std::span<const std::uint8_t> bytes)
+} // namespace
+
+std::optional<std::size_t> jpegFrameHeaderAt(std::span<const std::uint8_t> bytes)
 {
     std::size_t at = 2;
     while (at + 9 <= bytes.size()) {
@@ -108,15 +108,27 @@ std::optional<Declared> jpegFrame(std::span<const std::uint8_t> bytes)
             ++at; // fill byte
             continue;
         }
-        if (isHuffmanFrameMarker(marker))
-            return Declared{std::uint32_t(bytes[at + 7] << 8 | bytes[at + 8]),
-                            std::uint32_t(bytes[at + 5] << 8 | bytes[at + 6]), at};
-        if (isArithmeticFrameMarker(marker) || marker == 0xDA)
+        if (isHuffmanFrameMarker(marker) || isArithmeticFrameMarker(marker))
+            return at;
+        if (marker == 0xDA)
             return std::nullopt;
         const bool standalone = marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
         at += standalone ? 2 : 2 + std::size_t(bytes[at + 2] << 8 | bytes[at + 3]);
     }
     return std::nullopt;
+}
+
+namespace {
+
+// The size in the frame header of a Huffman-coded JPEG and where the frame starts; nothing for
+// arithmetic coding or when no frame header comes before the first scan.
+std::optional<Declared> jpegFrame(std::span<const std::uint8_t> bytes)
+{
+    const std::optional<std::size_t> at = jpegFrameHeaderAt(bytes);
+    if (!at || !isHuffmanFrameMarker(bytes[*at + 1]))
+        return std::nullopt;
+    return Declared{std::uint32_t(bytes[*at + 7] << 8 | bytes[*at + 8]),
+                    std::uint32_t(bytes[*at + 5] << 8 | bytes[*at + 6]), *at};
 }
 
 std::uint64_t pngRawBytes(std::uint64_t width, std::uint64_t height, std::uint8_t depth,

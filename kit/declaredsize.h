@@ -15,6 +15,11 @@ namespace orvell::kit {
 /// pass; arithmetic-coded JPEG is checked by its decoder as it reads.
 void checkDeclaredSize(SourceFormat format, std::span<const std::uint8_t> bytes);
 
+/// Where the first frame header of a JPEG file starts (at its marker), Huffman or arithmetic
+/// coded; nothing when a scan, a malformed marker or the end of the bytes comes first. The frame
+/// header's nine bytes are within the bytes.
+[[nodiscard]] std::optional<std::size_t> jpegFrameHeaderAt(std::span<const std::uint8_t> bytes);
+
 /// The number of pixels the header of a BMP, DIB, TGA, PCX, PNG, GIF (its first frame),
 /// Huffman-coded JPEG or TIFF file declares; nothing for other formats or when the
 /// bytes, which may be the file's first part only, end before it.

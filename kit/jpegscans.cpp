@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
+
+#include "kit/declaredsize.h"
 
 namespace orvell::kit {
 
@@ -241,23 +242,11 @@ bool exactForSmoothing(const ReadState &state)
 
 bool isProgressiveHuffman(std::span<const std::uint8_t> file)
 {
-    constexpr int kProgressiveHuffman = 0xC2;
+    constexpr std::uint8_t kProgressiveHuffman = 0xC2;
     if (file.size() < 4 || file[0] != 0xFF || file[1] != kSoi)
         return false;
-    std::size_t at = 2;
-    while (const auto marker = markerAt(file, at)) {
-        const auto [body, code] = *marker;
-        if (code >= 0xC0 && code <= 0xCF && code != kDht && code != 0xC8 && code != 0xCC)
-            return code == kProgressiveHuffman;
-        if (isParameterless(code)) {
-            at = body;
-            continue;
-        }
-        if (code == kSos || code == kEoi || file.size() - body < 2)
-            return false;
-        at = body + bigEndian16(&file[body]);
-    }
-    return false;
+    const std::optional<std::size_t> frame = jpegFrameHeaderAt(file);
+    return frame && file[*frame + 1] == kProgressiveHuffman;
 }
 
 std::optional<JpegScanScript> readScanScript(std::span<const std::uint8_t> file, const JpegFrame &frame,
