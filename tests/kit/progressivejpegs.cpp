@@ -132,10 +132,13 @@ std::vector<std::uint8_t> withScanComponentsSwapped(const std::vector<std::uint8
 JpegSegment markerSegment(int marker, const std::vector<std::uint8_t> &body)
 {
     const std::size_t length = body.size() + 2;
-    JpegSegment segment{
-        marker, 0, {0xFF, std::uint8_t(marker), std::uint8_t(length >> 8), std::uint8_t(length)}};
-    segment.bytes.insert(segment.bytes.end(), body.begin(), body.end());
-    return segment;
+    std::vector<std::uint8_t> bytes(2 + length);
+    bytes[0] = 0xFF;
+    bytes[1] = std::uint8_t(marker);
+    bytes[2] = std::uint8_t(length >> 8);
+    bytes[3] = std::uint8_t(length);
+    std::copy(body.begin(), body.end(), bytes.begin() + 4);
+    return {marker, 0, std::move(bytes)};
 }
 
 // A DHT segment of one table: counts[i] codes of length i + 1.
