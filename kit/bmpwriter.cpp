@@ -17,6 +17,21 @@ std::size_t strideOf(const Picture &picture)
     return (bits + 31) / 32 * 4;
 }
 
+// Leftmost pixel in the highest bits, as BMP packs them; `out` starts cleared.
+template <int kBits> void packIndices(const std::uint8_t *in, int width, std::uint8_t *out)
+{
+    constexpr int kPerByte = 8 / kBits;
+    const int whole = width / kPerByte;
+    for (int i = 0; i < whole; ++i, in += kPerByte) {
+        unsigned byte = 0;
+        for (int k = 0; k < kPerByte; ++k)
+            byte = byte << kBits | in[k];
+        out[i] = std::uint8_t(byte);
+    }
+    for (int k = 0; k < width % kPerByte; ++k)
+        out[whole] = std::uint8_t(out[whole] | in[k] << (8 - kBits * (k + 1)));
+}
+
 void packRow(const Picture &picture, int y, std::uint8_t *out)
 {
     const std::uint8_t *in = picture.row(y);
@@ -29,16 +44,8 @@ void packRow(const Picture &picture, int y, std::uint8_t *out)
         }
         break;
     case 8: std::copy(in, in + picture.width, out); break;
-    default: {
-        // Leftmost pixel in the highest bits, as BMP packs them.
-        const int bits = picture.bitsPerPixel;
-        const int perByte = 8 / bits;
-        for (int x = 0; x < picture.width; ++x) {
-            const int shift = 8 - bits * (x % perByte + 1);
-            out[x / perByte] = std::uint8_t(out[x / perByte] | (in[x] << shift));
-        }
-        break;
-    }
+    case 4: packIndices<4>(in, picture.width, out); break;
+    default: packIndices<1>(in, picture.width, out); break; // a picture holds 1, 4, 8 or 24 bits a pixel
     }
 }
 

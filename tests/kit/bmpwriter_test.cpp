@@ -56,10 +56,13 @@ TEST(BmpWriter, PalettisedKeepsDepthAndEveryPaletteEntry)
         {8, {0, 1, 2}, {0, 1, 2, 0}},
         {4, {2, 1, 0}, {0x21, 0x00, 0, 0}},
         {1, {1, 0, 1}, {0xA0, 0, 0, 0}},
+        {4, {1, 2, 0, 1, 2}, {0x12, 0x01, 0x20, 0}},
+        {1, {1, 0, 1, 1, 0, 0, 1, 0, 1, 1}, {0xB2, 0xC0, 0, 0}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.bits);
-        Picture picture = makePalettised(3, 1, c.bits == 1 ? Palette{palette[0], palette[1]} : palette);
+        Picture picture = makePalettised(int(c.pixels.size()), 1,
+                                         c.bits == 1 ? Palette{palette[0], palette[1]} : palette);
         picture.bitsPerPixel = c.bits;
         picture.pixels = c.pixels;
         const std::vector<std::uint8_t> bmp = bmpBytes(picture, BmpLayout::File);
