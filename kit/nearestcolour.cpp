@@ -322,11 +322,30 @@ std::vector<std::uint8_t> NearestColour::sharedEntries(const ColourHistogram &hi
     return shared;
 }
 
+namespace {
+
+// Sifting a candidate for a cell takes some tens of nanoseconds: fewer than this are sifted
+// sooner on one thread than threads are woken to share them, as for a small palette.
+constexpr std::size_t kLeastSiftedForThreads = 4096;
+
+int threadsToSift(std::size_t candidates, int threads)
+{
+    return candidates >= kLeastSiftedForThreads ? threads : 1;
+}
+
+} // namespace
+
 void NearestColour::fillInParallel(std::span<const std::uint32_t> indices, int threads, int level)
 {
+    std::size_t sifted = 0;
+    for (const std::uint32_t index : indices)
+        sifted += level == 0 ? m_entries.size()
+                             : m_levels[std::size_t(level - 1)]
+                                   .cells[indexAt(cornerOfGridCell(index, bitsOf(level)), bitsOf(level - 1))]
+                                   .count;
     Level &grid = m_levels[std::size_t(level)];
     const std::vector<Cell> cells =
-        collectInParts<Cell>(indices.size(), 1, threads, grid.candidates,
+        collectInParts<Cell>(indices.size(), 1, threadsToSift(sifted, threads), grid.candidates,
                              [&](std::size_t i, std::vector<Candidate> &pool, Cell *cell) {
                                  *cell = collectAt(level, cornerOfGridCell(indices[i], bitsOf(level)), pool);
                              });
@@ -336,8 +355,11 @@ void NearestColour::fillInParallel(std::span<const std::uint32_t> indices, int t
 
 void NearestColour::splitInParallel(std::span<const std::uint32_t> indices, int threads)
 {
+    std::size_t sifted = 0;
+    for (const std::uint32_t index : indices)
+        sifted += kSubcells * grid().cells[index].count;
     const std::vector<Cell> subcells =
-        collectInParts<Cell>(indices.size(), kSubcells, threads, m_subcellCandidates,
+        collectInParts<Cell>(indices.size(), kSubcells, threadsToSift(sifted, threads), m_subcellCandidates,
                              [&](std::size_t i, std::vector<Candidate> &pool, Cell *cells) {
                                  collectSubcells(indices[i], pool, cells);
                              });

@@ -125,11 +125,14 @@ Palette refinePalette(const ColourHistogram &histogram, Palette seed, int maxPas
         std::vector<Assignment> assigned(static_cast<std::size_t>(parts), Assignment(palette.size()));
         forEachSlice(cells.size(), parts, [&](std::size_t begin, std::size_t end, int part) {
             Assignment &mine = assigned[std::size_t(part)];
+            // Summed apart and stored once: the parts' totals share cache lines.
+            std::int64_t error = 0;
             for (std::size_t i = begin; i < end; ++i) {
                 const std::uint8_t index = nearest.coarseIndexOf(means[i]);
                 mine.clusters[index].add(cells[i]);
-                mine.error += cellError(cells[i], palette[index]);
+                error += cellError(cells[i], palette[index]);
             }
+            mine.error = error;
         });
         for (std::size_t part = 1; part < assigned.size(); ++part)
             assigned[0].merge(assigned[part]);
