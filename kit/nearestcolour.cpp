@@ -275,11 +275,11 @@ std::uint8_t NearestColour::sharedByCorners(std::uint32_t fineCell, const Leaf &
 {
     const Rgb corner = cornerOfGridCell(fineCell, kFineBits);
     constexpr int span = (1 << (8 - kFineBits)) - 1;
-    const std::uint32_t atCorner = nearestInLeaf(leaf, corner).entry;
+    const std::uint32_t atCorner = nearestInLeafAtOnce(leaf, corner).entry;
     for (int k = 1; k < 8; ++k) {
         const Rgb c{std::uint8_t(corner.r + (k >> 2 & 1) * span),
                     std::uint8_t(corner.g + (k >> 1 & 1) * span), std::uint8_t(corner.b + (k & 1) * span)};
-        if (nearestInLeaf(leaf, c).entry != atCorner)
+        if (nearestInLeafAtOnce(leaf, c).entry != atCorner)
             return kNoSharedEntry;
     }
     return indexIn(atCorner);

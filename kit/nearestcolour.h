@@ -43,7 +43,7 @@ public:
     /// indexOf for a colour whose cell prefill has filled; many threads may ask at once.
     [[nodiscard, gnu::always_inline]] std::uint8_t filledIndexOf(Rgb colour) const
     {
-        return indexIn(filledEntryOf(colour));
+        return indexIn(nearestIn<true>(m_slots[cellOf(colour)], colour));
     }
 
     /// entryOf for a colour whose cell prefill has filled; many threads may ask at once.
@@ -161,10 +161,17 @@ private:
         const bool isSecond = second.distance < first.distance;
         return Scored{isSecond ? second.distance : first.distance, isSecond ? second.entry : first.entry};
     }
+    [[gnu::always_inline]] static Scored nearestInLeaf(const Leaf &leaf, Rgb colour)
+    {
+        const auto &e = leaf.entries;
+        return nearer(nearer(scored(e[0], colour), scored(e[1], colour)),
+                      nearer(scored(e[2], colour), scored(e[3], colour)));
+    }
 #if defined(__SSE2__)
     // The four distances at once, each as distance << 2 | place: the least is the nearest, and of
-    // equally near entries the first, which has the lowest index.
-    [[gnu::always_inline]] static Scored nearestInLeaf(const Leaf &leaf, Rgb colour)
+    // equally near entries the first, which has the lowest index. Half the time of nearestInLeaf
+    // for a run of independent look-ups, but its answer comes later, which dithering waits on.
+    [[gnu::always_inline]] static Scored nearestInLeafAtOnce(const Leaf &leaf, Rgb colour)
     {
         const __m128i entries = _mm_load_si128(reinterpret_cast<const __m128i *>(leaf.entries.data()));
         const __m128i colours = _mm_and_si128(entries, _mm_set1_epi32(0x00FFFFFF));
@@ -187,28 +194,37 @@ private:
         return Scored{best >> 2, leaf.entries[best & 3]};
     }
 #else
-    [[gnu::always_inline]] static Scored nearestInLeaf(const Leaf &leaf, Rgb colour)
+    static Scored nearestInLeafAtOnce(const Leaf &leaf, Rgb colour)
     {
-        const auto &e = leaf.entries;
-        return nearer(nearer(scored(e[0], colour), scored(e[1], colour)),
-                      nearer(scored(e[2], colour), scored(e[3], colour)));
+        return nearestInLeaf(leaf, colour);
     }
 #endif
+    // kAtOnce for a caller that does not wait on each answer before its next question.
+    template <bool kAtOnce> [[gnu::always_inline]] static Scored nearestInLeafOf(const Leaf &leaf, Rgb colour)
+    {
+        if constexpr (kAtOnce)
+            return nearestInLeafAtOnce(leaf, colour);
+        else
+            return nearestInLeaf(leaf, colour);
+    }
 
     // Inlined always, as are the comparisons and the callers above: a call for each pixel made
     // dithering take half as long again.
+    template <bool kAtOnce = false>
     [[gnu::always_inline]] std::uint32_t nearestInSplit(const Leaf &slot, Rgb colour) const
     {
         const std::uint32_t subcell = subcellOf(colour);
         const std::uint32_t leaf = slot.entries[kFirstLeaf] + subcell;
-        const Scored best = nearestInLeaf(m_leaves[leaf], colour);
+        const Scored best = nearestInLeafOf<kAtOnce>(m_leaves[leaf], colour);
         if (slot.entries[kRestBits] >> subcell & 1) [[unlikely]]
             return nearestInRest(leaf, colour, best);
         return best.entry;
     }
+    template <bool kAtOnce = false>
     [[gnu::always_inline]] std::uint32_t nearestIn(const Leaf &slot, Rgb colour) const
     {
-        return isHead(slot) ? nearestInLeaf(slot, colour).entry : nearestInSplit(slot, colour);
+        return isHead(slot) ? nearestInLeafOf<kAtOnce>(slot, colour).entry
+                            : nearestInSplit<kAtOnce>(slot, colour);
     }
     std::uint32_t nearestInRest(std::uint32_t leaf, Rgb colour, Scored best) const;
     const Leaf *leafOfFineCell(std::uint32_t fineCell) const;
