@@ -16,6 +16,48 @@
 
 namespace orvell::kit {
 
+namespace detail {
+
+// The least of distance << 2 | place over four entries (index << 24 | r << 16 | g << 8 | b) from
+// a colour: the nearest, and of equally near entries the first.
+#if defined(__SSE2__)
+// All four at once.
+[[gnu::always_inline]] inline std::uint32_t nearestOfFour(const std::uint32_t *entries, Rgb colour)
+{
+    const __m128i colours = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(entries)),
+                                          _mm_set1_epi32(0x00FFFFFF));
+    // Blue, green, red and 0 a 16-bit lane each, as an entry unpacks.
+    const __m128i query =
+        _mm_set1_epi64x(std::int64_t(colour.r) << 32 | std::int64_t(colour.g) << 16 | colour.b);
+    const __m128i lo = _mm_sub_epi16(_mm_unpacklo_epi8(colours, _mm_setzero_si128()), query);
+    const __m128i hi = _mm_sub_epi16(_mm_unpackhi_epi8(colours, _mm_setzero_si128()), query);
+    // Blue² + green² and red² of each entry, then their sums.
+    const __m128 squaresLo = _mm_castsi128_ps(_mm_madd_epi16(lo, lo));
+    const __m128 squaresHi = _mm_castsi128_ps(_mm_madd_epi16(hi, hi));
+    const __m128i distances =
+        _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(squaresLo, squaresHi, _MM_SHUFFLE(2, 0, 2, 0))),
+                      _mm_castps_si128(_mm_shuffle_ps(squaresLo, squaresHi, _MM_SHUFFLE(3, 1, 3, 1))));
+    // Below 2^20, so exact as floats, whose least SSE2 finds.
+    __m128 keys = _mm_cvtepi32_ps(_mm_or_si128(_mm_slli_epi32(distances, 2), _mm_set_epi32(3, 2, 1, 0)));
+    keys = _mm_min_ps(keys, _mm_shuffle_ps(keys, keys, _MM_SHUFFLE(1, 0, 3, 2)));
+    keys = _mm_min_ps(keys, _mm_shuffle_ps(keys, keys, _MM_SHUFFLE(2, 3, 0, 1)));
+    return std::uint32_t(_mm_cvtss_si32(keys));
+}
+#else
+inline std::uint32_t nearestOfFour(const std::uint32_t *entries, Rgb colour)
+{
+    std::uint32_t best = 0xFFFFFFFF;
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        const int dr = int(entries[i] >> 16 & 0xFF) - colour.r, dg = int(entries[i] >> 8 & 0xFF) - colour.g,
+                  db = int(entries[i] & 0xFF) - colour.b;
+        best = std::min(best, std::uint32_t(dr * dr + dg * dg + db * db) << 2 | i);
+    }
+    return best;
+}
+#endif
+
+} // namespace detail
+
 /// The exact nearest entry of a palette (1..256 entries) for any colour, by squared RGB distance.
 ///
 /// Ties go to the lowest index. Each cell of a 5-bit-a-channel grid keeps, once first asked or
@@ -167,38 +209,13 @@ private:
         return nearer(nearer(scored(e[0], colour), scored(e[1], colour)),
                       nearer(scored(e[2], colour), scored(e[3], colour)));
     }
-#if defined(__SSE2__)
-    // The four distances at once, each as distance << 2 | place: the least is the nearest, and of
-    // equally near entries the first, which has the lowest index. Half the time of nearestInLeaf
-    // for a run of independent look-ups, but its answer comes later, which dithering waits on.
+    // Half the time of nearestInLeaf for a run of independent look-ups, but its answer comes
+    // later, which dithering waits on.
     [[gnu::always_inline]] static Scored nearestInLeafAtOnce(const Leaf &leaf, Rgb colour)
     {
-        const __m128i entries = _mm_load_si128(reinterpret_cast<const __m128i *>(leaf.entries.data()));
-        const __m128i colours = _mm_and_si128(entries, _mm_set1_epi32(0x00FFFFFF));
-        // Blue, green, red and 0 a 16-bit lane each, as an entry unpacks.
-        const __m128i query =
-            _mm_set1_epi64x(std::int64_t(colour.r) << 32 | std::int64_t(colour.g) << 16 | colour.b);
-        const __m128i lo = _mm_sub_epi16(_mm_unpacklo_epi8(colours, _mm_setzero_si128()), query);
-        const __m128i hi = _mm_sub_epi16(_mm_unpackhi_epi8(colours, _mm_setzero_si128()), query);
-        // Blue² + green² and red² of each entry, then their sums.
-        const __m128 squaresLo = _mm_castsi128_ps(_mm_madd_epi16(lo, lo));
-        const __m128 squaresHi = _mm_castsi128_ps(_mm_madd_epi16(hi, hi));
-        const __m128i distances =
-            _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(squaresLo, squaresHi, _MM_SHUFFLE(2, 0, 2, 0))),
-                          _mm_castps_si128(_mm_shuffle_ps(squaresLo, squaresHi, _MM_SHUFFLE(3, 1, 3, 1))));
-        // Below 2^20, so exact as floats, whose least SSE2 finds.
-        __m128 keys = _mm_cvtepi32_ps(_mm_or_si128(_mm_slli_epi32(distances, 2), _mm_set_epi32(3, 2, 1, 0)));
-        keys = _mm_min_ps(keys, _mm_shuffle_ps(keys, keys, _MM_SHUFFLE(1, 0, 3, 2)));
-        keys = _mm_min_ps(keys, _mm_shuffle_ps(keys, keys, _MM_SHUFFLE(2, 3, 0, 1)));
-        const auto best = std::uint32_t(_mm_cvtss_si32(keys));
+        const std::uint32_t best = detail::nearestOfFour(leaf.entries.data(), colour);
         return Scored{best >> 2, leaf.entries[best & 3]};
     }
-#else
-    static Scored nearestInLeafAtOnce(const Leaf &leaf, Rgb colour)
-    {
-        return nearestInLeaf(leaf, colour);
-    }
-#endif
     // kAtOnce for a caller that does not wait on each answer before its next question.
     template <bool kAtOnce> [[gnu::always_inline]] static Scored nearestInLeafOf(const Leaf &leaf, Rgb colour)
     {
@@ -237,20 +254,14 @@ private:
         std::vector<Candidate> candidates;
     };
 
-    static constexpr int bitsOf(int level)
-    {
-        return kCoarsestBits + level;
-    }
+    static constexpr int bitsOf(int level) { return kCoarsestBits + level; }
     static std::uint32_t indexAt(Rgb colour, int bits)
     {
         const int shift = 8 - bits;
         return (std::uint32_t(colour.r >> shift) << (2 * bits)) | (std::uint32_t(colour.g >> shift) << bits) |
                std::uint32_t(colour.b >> shift);
     }
-    const Level &grid() const
-    {
-        return m_levels[kLevels - 1];
-    }
+    const Level &grid() const { return m_levels[kLevels - 1]; }
 
     // Which of the eight 6-bit cells of its 5-bit cell a colour falls in.
     static std::uint32_t subcellOf(Rgb colour)

@@ -61,8 +61,8 @@ TEST(BmpWriter, PalettisedKeepsDepthAndEveryPaletteEntry)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.bits);
-        Picture picture = makePalettised(int(c.pixels.size()), 1,
-                                         c.bits == 1 ? Palette{palette[0], palette[1]} : palette);
+        Picture picture =
+            makePalettised(int(c.pixels.size()), 1, c.bits == 1 ? Palette{palette[0], palette[1]} : palette);
         picture.bitsPerPixel = c.bits;
         picture.pixels = c.pixels;
         const std::vector<std::uint8_t> bmp = bmpBytes(picture, BmpLayout::File);
