@@ -57,7 +57,9 @@ TEST(BmpWriter, PalettisedKeepsDepthAndEveryPaletteEntry)
         {4, {2, 1, 0}, {0x21, 0x00, 0, 0}},
         {1, {1, 0, 1}, {0xA0, 0, 0, 0}},
         {4, {1, 2, 0, 1, 2}, {0x12, 0x01, 0x20, 0}},
+        {4, {2, 0, 1, 1}, {0x20, 0x11, 0, 0}},
         {1, {1, 0, 1, 1, 0, 0, 1, 0, 1, 1}, {0xB2, 0xC0, 0, 0}},
+        {1, {0, 1, 1, 1, 0, 1, 0, 1}, {0x75, 0, 0, 0}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.bits);

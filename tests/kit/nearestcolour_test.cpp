@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -102,12 +103,28 @@ TEST(NearestColour, AgreesWithPlainScan)
 
 TEST(NearestColour, TiesGoToTheLowestIndex)
 {
-    NearestColour nearest({{10, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 2, 0}});
-    EXPECT_EQ(nearest.indexOf({1, 0, 0}), 2); // a repeated entry answers with its first copy
-    EXPECT_EQ(nearest.indexOf({0, 1, 0}), 1); // (0,0,0) and (0,2,0) both at distance 1
-    NearestColour pair({{10, 0, 0}, {0, 0, 0}});
-    EXPECT_EQ(pair.indexOf({5, 0, 0}), 0);
-    EXPECT_EQ(pair.indexOf({5, 200, 7}), 0);
+    const struct {
+        Palette palette;
+        Rgb colour;
+        int index;
+    } cases[] = {
+        {{{10, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 2, 0}},
+         {1, 0, 0},
+         2}, // a repeat answers as its first copy
+        {{{10, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 2, 0}}, {0, 1, 0}, 1}, // (0,0,0) and (0,2,0) at 1
+        {{{10, 0, 0}, {0, 0, 0}}, {5, 0, 0}, 0},
+        {{{10, 0, 0}, {0, 0, 0}}, {5, 200, 7}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << int(c.colour.r) << "," << int(c.colour.g) << "," << int(c.colour.b));
+        // Asked lazily, and from a prefilled search, which compares a cell's entries at once.
+        NearestColour lazy(c.palette), prefilled(c.palette);
+        const std::uint32_t cell = NearestColour::cellOf(c.colour);
+        prefilled.prefill(std::span(&cell, 1), 1);
+        EXPECT_EQ(lazy.indexOf(c.colour), c.index);
+        EXPECT_EQ(prefilled.filledIndexOf(c.colour), c.index);
+    }
 }
 
 TEST(NearestColour, PrefilledCellsAnswerAsLazilyFilledOnes)
