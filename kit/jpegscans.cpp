@@ -9,7 +9,7 @@ namespace orvell::kit {
 
 namespace {
 
-constexpr int kSoi = 0xD8, kEoi = 0xD9, kSos = 0xDA, kDht = 0xC4, kDqt = 0xDB, kDri = 0xDD, kCom = 0xFE;
+constexpr int kSoi = 0xD8, kEoi = 0xD9, kSos = 0xDA, kDht = 0xC4, kDri = 0xDD, kCom = 0xFE;
 constexpr int kApp0 = 0xE0, kAdobe = 0xEE, kRst0 = 0xD0, kTem = 0x01;
 constexpr int kMostBlocksInMcu = 10;
 constexpr int kMostComponentsInScan = 4;
@@ -34,6 +34,13 @@ struct ReadState {
 bool isParameterless(int marker)
 {
     return marker == kTem || (marker >= kRst0 && marker <= kRst0 + 7);
+}
+
+// Only comments and application markers other than JFIF and Adobe, which libjpeg would read again,
+// may follow the first scan: the other markers change or end libjpeg's decoding.
+bool isLeftAloneBetweenScans(int marker)
+{
+    return marker == kCom || (marker > kApp0 && marker <= kApp0 + 15 && marker != kAdobe);
 }
 
 unsigned bigEndian16(const std::uint8_t *p)
@@ -275,10 +282,12 @@ std::optional<JpegScanScript> readScanScript(std::span<const std::uint8_t> file,
             at = body;
             continue;
         }
-        if (file.size() - body < 2 || bigEndian16(&file[body]) < 2 ||
-            bigEndian16(&file[body]) > file.size() - body)
+        if (file.size() - body < 2)
             return std::nullopt;
-        const std::span<const std::uint8_t> segment = file.subspan(body + 2, bigEndian16(&file[body]) - 2);
+        const std::size_t length = bigEndian16(&file[body]);
+        if (length < 2 || length > file.size() - body)
+            return std::nullopt;
+        const std::span<const std::uint8_t> segment = file.subspan(body + 2, length - 2);
         at = body + 2 + segment.size();
         if (code == kDht) {
             if (!readHuffmanTables(segment, state))
@@ -300,9 +309,7 @@ std::optional<JpegScanScript> readScanScript(std::span<const std::uint8_t> file,
         } else if (code == kDri) {
             if (segment.size() != 2 || bigEndian16(segment.data()) != 0)
                 return std::nullopt;
-        } else if (state.seenScan && (code == kDqt || code == kAdobe || code == kApp0)) {
-            return std::nullopt;
-        } else if (state.seenScan && code != kCom && (code < kApp0 || code > kApp0 + 15)) {
+        } else if (state.seenScan && !isLeftAloneBetweenScans(code)) {
             return std::nullopt;
         }
     }

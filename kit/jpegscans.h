@@ -55,6 +55,14 @@ struct JpegScan {
     std::span<const std::uint8_t> data;
 };
 
+/// The rows a scan goes down, one at a time: of MCUs when it interleaves components, else of its
+/// component's blocks.
+[[nodiscard]] inline int rowsOfScan(const JpegScan &scan, const JpegFrame &frame)
+{
+    return scan.components.size() > 1 ? frame.mcuRows()
+                                      : frame.components[std::size_t(scan.components[0])].heightInBlocks;
+}
+
 /// The scans of a progressive, Huffman-coded file and the tables they use.
 struct JpegScanScript {
     std::vector<JpegScan> scans;

@@ -109,7 +109,7 @@ bool forEachBlock(const JpegScan &scan, const JpegFrame &frame, std::span<const 
     if (scan.components.size() == 1) {
         const JpegComponent &component = frame.components[std::size_t(scan.components[0])];
         const CoefficientPlane &plane = planes[std::size_t(scan.components[0])];
-        for (int row = 0; row < component.heightInBlocks; ++row) {
+        for (int row = 0; row < rowsOfScan(scan, frame); ++row) {
             if (beforeRow && !beforeRow(row))
                 return false;
             for (int column = 0; column < component.widthInBlocks; ++column)
@@ -118,7 +118,7 @@ bool forEachBlock(const JpegScan &scan, const JpegFrame &frame, std::span<const 
         }
         return true;
     }
-    for (int mcuRow = 0; mcuRow < frame.mcuRows(); ++mcuRow) {
+    for (int mcuRow = 0; mcuRow < rowsOfScan(scan, frame); ++mcuRow) {
         if (beforeRow && !beforeRow(mcuRow))
             return false;
         for (int mcuColumn = 0; mcuColumn < frame.mcuColumns(); ++mcuColumn) {

@@ -14,9 +14,7 @@ ScanProgress::ScanProgress(const JpegScanScript &script, const JpegFrame &frame)
         auto progress = std::make_unique<Scan>();
         progress->components = scan.components;
         progress->interleaved = scan.components.size() > 1;
-        progress->rows = progress->interleaved
-                             ? frame.mcuRows()
-                             : frame.components[std::size_t(scan.components[0])].heightInBlocks;
+        progress->rows = rowsOfScan(scan, frame);
         for (std::size_t earlier = 0; earlier < s; ++earlier)
             if (sharesCoefficients(script.scans[earlier], scan))
                 progress->follows.push_back(int(earlier));

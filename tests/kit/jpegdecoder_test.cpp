@@ -10,12 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -405,10 +402,7 @@ TEST(JpegDecoder, DecodesAProgressiveJpegCorruptedAnywhereAsLibjpegDoes)
     for (const test::JpegRecipe &recipe : recipes) {
         const std::vector<std::uint8_t> file = test::compressedJpeg(recipe);
         const std::vector<test::JpegSegment> segments = test::segmentsOf(file);
-        const auto firstScan = std::ranges::find(segments, 0xDA, &test::JpegSegment::marker);
-        std::size_t from = std::size_t(firstScan - segments.begin());
-        while (segments[from - 1].marker == 0xC4)
-            --from;
+        const std::size_t from = test::startOfScanUnit(segments, test::nthScan(segments, 0));
         for (std::size_t at = segments[from].offset; at < file.size(); ++at)
             for (const int flip : {0x01, 0x80, 0x100}) {
                 SCOPED_TRACE(recipe.name + ", byte " + std::to_string(at) +

@@ -80,6 +80,8 @@ ScanStep scan(std::vector<int> components, int ss, int se, int ah, int al)
     return {std::move(components), ss, se, ah, al};
 }
 
+} // namespace
+
 std::size_t nthScan(const std::vector<JpegSegment> &segments, int n)
 {
     for (std::size_t i = 0; i < segments.size(); ++i)
@@ -88,12 +90,25 @@ std::size_t nthScan(const std::vector<JpegSegment> &segments, int n)
     throw std::logic_error("no such scan");
 }
 
-// The first segment of the scan's tables and header: the DHT segments just before it.
 std::size_t startOfScanUnit(const std::vector<JpegSegment> &segments, std::size_t sos)
 {
     while (sos > 0 && segments[sos - 1].marker == kDht)
         --sos;
     return sos;
+}
+
+namespace {
+
+void insertBeforeScan(std::vector<JpegSegment> &segments, int n, const JpegSegment &segment)
+{
+    segments.insert(segments.begin() + std::ptrdiff_t(startOfScanUnit(segments, nthScan(segments, n))),
+                    segment);
+}
+
+void addGarbageAfterScan(std::vector<JpegSegment> &segments, int n)
+{
+    std::vector<std::uint8_t> &scanBytes = segments[nthScan(segments, n)].bytes;
+    scanBytes.insert(scanBytes.end(), 16, 0x5A);
 }
 
 std::size_t scanHeaderLength(const JpegSegment &sos)
@@ -339,8 +354,8 @@ std::vector<MadeJpeg> progressiveJpegs()
          withScanComponentsSwapped(compressedJpeg({.sampling = s420, .script = chromaDcTogether}), 1)});
     // Fill bytes and a comment between two scans, bytes after the end of the image.
     std::vector<JpegSegment> segments = segmentsOf(compressedJpeg({.sampling = s420}));
-    segments.insert(segments.begin() + std::ptrdiff_t(startOfScanUnit(segments, nthScan(segments, 2))),
-                    JpegSegment{0xFE, 0, {0xFF, 0xFF, 0xFF, 0xFE, 0x00, 0x06, 'n', 'o', 't', 'e'}});
+    insertBeforeScan(segments, 2,
+                     JpegSegment{0xFE, 0, {0xFF, 0xFF, 0xFF, 0xFE, 0x00, 0x06, 'n', 'o', 't', 'e'}});
     segments.push_back({0, 0, {0x00, 0x12, 0x34}});
     files.push_back({"a comment between scans, bytes after the end", joined(segments)});
     return files;
@@ -358,8 +373,7 @@ MadeJpeg garbageAfterTheFirstScan()
 {
     std::vector<JpegSegment> segments =
         segmentsOf(compressedJpeg({.sampling = {{2, 2}, {1, 1}, {1, 1}}, .script = mozjpegLikeScript()}));
-    std::vector<std::uint8_t> &scanBytes = segments[nthScan(segments, 0)].bytes;
-    scanBytes.insert(scanBytes.end(), 16, 0x5A);
+    addGarbageAfterScan(segments, 0);
     return {"16 bytes of garbage after the first scan", joined(segments), true};
 }
 
@@ -367,8 +381,8 @@ MadeJpeg jfifMarkerAfterTheThirdScan(int majorVersion)
 {
     std::vector<JpegSegment> segments =
         segmentsOf(compressedJpeg({.sampling = {{2, 2}, {1, 1}, {1, 1}}, .script = mozjpegLikeScript()}));
-    segments.insert(
-        segments.begin() + std::ptrdiff_t(startOfScanUnit(segments, nthScan(segments, 3))),
+    insertBeforeScan(
+        segments, 3,
         markerSegment(0xE0, {'J', 'F', 'I', 'F', 0, std::uint8_t(majorVersion), 1, 0, 0, 1, 0, 1, 0, 0}));
     return {"a JFIF marker of version " + std::to_string(majorVersion) + " after the third scan",
             joined(segments), majorVersion != 1};
@@ -415,15 +429,15 @@ std::vector<MadeJpeg> refusedProgressiveJpegs()
     const std::vector<JpegSegment> segments = segmentsOf(file);
     std::vector<MadeJpeg> files;
 
-    files.push_back({"cut in the middle of a scan", cutInScan(file, 4), true});
-    std::vector<std::uint8_t> cutThenEnd = cutInScan(file, 4);
+    const std::vector<std::uint8_t> cut = cutInScan(file, 4);
+    files.push_back({"cut in the middle of a scan", cut, true});
+    std::vector<std::uint8_t> cutThenEnd = cut;
     cutThenEnd.insert(cutThenEnd.end(), {0xFF, 0xD9});
     files.push_back({"cut in the middle of a scan, then an end of image", cutThenEnd, true});
     files.push_back({"no end of image", {file.begin(), file.end() - 2}, true});
 
     std::vector<JpegSegment> garbage = segments;
-    std::vector<std::uint8_t> &scanBytes = garbage[nthScan(garbage, 3)].bytes;
-    scanBytes.insert(scanBytes.end(), 16, 0x5A);
+    addGarbageAfterScan(garbage, 3);
     files.push_back({"16 bytes of garbage between two scans", joined(garbage), true});
 
     std::vector<JpegSegment> wrongAh = segments;
@@ -447,15 +461,14 @@ std::vector<MadeJpeg> refusedProgressiveJpegs()
 
     // A restart after every MCU from scan 3 on, whose data has no restart markers.
     std::vector<JpegSegment> dri = segments;
-    dri.insert(dri.begin() + std::ptrdiff_t(startOfScanUnit(dri, nthScan(dri, 3))),
-               JpegSegment{0xDD, 0, {0xFF, 0xDD, 0x00, 0x04, 0x00, 0x01}});
+    insertBeforeScan(dri, 3, JpegSegment{0xDD, 0, {0xFF, 0xDD, 0x00, 0x04, 0x00, 0x01}});
     files.push_back({"a restart interval between scans, its markers missing", joined(dri), true});
 
     // A new table 1 before the first scan of the second chroma component, which libjpeg takes for it.
     std::vector<JpegSegment> dqt = segments;
     JpegSegment table{0xDB, 0, {0xFF, 0xDB, 0x00, 0x43, 0x01}};
     table.bytes.insert(table.bytes.end(), 64, 3);
-    dqt.insert(dqt.begin() + std::ptrdiff_t(startOfScanUnit(dqt, nthScan(dqt, 2))), table);
+    insertBeforeScan(dqt, 2, table);
     files.push_back({"a quantisation table between scans", joined(dqt), false});
 
     // Thirty-two one bits, stuffed, hold a code longer than any table has wherever a code starts in them.

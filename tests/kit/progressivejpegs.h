@@ -117,6 +117,12 @@ std::vector<JpegSegment> segmentsOf(const std::vector<std::uint8_t> &file);
 /// The file of the segments.
 std::vector<std::uint8_t> joined(const std::vector<JpegSegment> &segments);
 
+/// The index of the SOS segment of scan n (from 0).
+std::size_t nthScan(const std::vector<JpegSegment> &segments, int n);
+
+/// The first segment of the scan's tables and header: the DHT segments just before its SOS.
+std::size_t startOfScanUnit(const std::vector<JpegSegment> &segments, std::size_t sos);
+
 /// As many scans as the kit's decoder takes.
 constexpr int kMostScans = 100;
 
