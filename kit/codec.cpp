@@ -233,6 +233,13 @@ std::optional<std::uint64_t> declaredPixelCount(const FilePath &path)
 
 Picture decodePicture(const FilePath &path)
 {
+    bool followed = false;
+    return decodePicture(path, {}, followed);
+}
+
+Picture decodePicture(const FilePath &path, const RowsFollower &follow, bool &followed)
+{
+    followed = false;
     try {
         std::vector<std::uint8_t> bytes = readFileBytes(path);
         // JPEG is most of what a batch reads; libjpeg-turbo itself decodes it in a fraction of
@@ -243,7 +250,9 @@ Picture decodePicture(const FilePath &path)
         const std::optional<SourceFormat> format = sniffFormat(bytes);
         if (const DirectDecoder decode = format ? directDecoder(*format) : nullptr) {
             checkDeclaredSize(*format, bytes);
-            if (std::optional<Picture> picture = decode(bytes))
+            std::optional<Picture> picture =
+                follow && format == SourceFormat::Jpeg ? decodeJpeg(bytes, follow, followed) : decode(bytes);
+            if (picture)
                 return std::move(*picture);
         }
         return decodeWithMagick(std::move(bytes));

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "kit/decodedrows.h"
 #include "kit/filepath.h"
 #include "kit/picture.h"
 
@@ -30,6 +31,11 @@ inline constexpr int kFormatGif = 9;
 /// on a 256-entry grey ramp; everything else as 24-bit RGB, alpha composited onto white and
 /// turned upright as its EXIF orientation says. Failures are KitErrors.
 [[nodiscard]] Picture decodePicture(const FilePath &path);
+
+/// decodePicture, giving `follow` the rows of a 24-bit picture beside the decoding where its
+/// decoder makes them one after another (libjpeg's of a colour JPEG); `followed` tells whether
+/// it saw the whole picture given.
+[[nodiscard]] Picture decodePicture(const FilePath &path, const RowsFollower &follow, bool &followed);
 
 /// The number of pixels the header of the picture file declares, read from its first bytes, as
 /// the size of the work ahead before the picture is read; nothing when it cannot be told so

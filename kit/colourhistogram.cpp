@@ -18,16 +18,20 @@ namespace {
 struct PartCount {
     std::vector<std::uint32_t> places;
     std::unique_ptr<ColourCell[]> cells;
+    std::uint32_t met = 0;
 };
 
-PartCount countPart(const std::uint8_t *p, std::size_t pixels, const ColourHistogram &grid)
+PartCount emptyPart(std::size_t pixels, std::size_t gridCells)
 {
-    const std::size_t gridCells = std::size_t(1) << (3 * grid.bitsPerChannel);
-    PartCount part{std::vector<std::uint32_t>(gridCells, 0),
-                   std::make_unique_for_overwrite<ColourCell[]>(std::min(pixels, gridCells))};
+    return {std::vector<std::uint32_t>(gridCells, 0),
+            std::make_unique_for_overwrite<ColourCell[]>(std::min(pixels, gridCells))};
+}
+
+void countInto(PartCount &part, const std::uint8_t *p, std::size_t pixels, const ColourHistogram &grid)
+{
     std::uint32_t *places = part.places.data();
     ColourCell *cells = part.cells.get();
-    std::uint32_t met = 0;
+    std::uint32_t met = part.met;
     const int shift = 8 - grid.bitsPerChannel;
     for (const std::uint8_t *end = p + pixels * 3; p != end; p += 3) {
         const std::uint32_t r = p[0], g = p[1], b = p[2];
@@ -43,6 +47,13 @@ PartCount countPart(const std::uint8_t *p, std::size_t pixels, const ColourHisto
         cell.sumB += b;
         cell.sumSquares += r * r + g * g + b * b;
     }
+    part.met = met;
+}
+
+PartCount countPart(const std::uint8_t *p, std::size_t pixels, const ColourHistogram &grid)
+{
+    PartCount part = emptyPart(pixels, std::size_t(1) << (3 * grid.bitsPerChannel));
+    countInto(part, p, pixels, grid);
     return part;
 }
 
@@ -74,6 +85,13 @@ constexpr std::size_t kLeastPixelsACellAPart = 4;
 // Past this the parts' places no longer stay in the cache beside the pixels.
 constexpr std::size_t kMostPlacesBytes = std::size_t(8) << 20;
 
+void checkGrid(int bitsPerChannel)
+{
+    if (bitsPerChannel != 5 && bitsPerChannel != 6)
+        throw KitError(KitErrorCode::InternalError,
+                       "histogram grid of " + std::to_string(bitsPerChannel) + " bits a channel");
+}
+
 int countingParts(std::size_t pixels, std::size_t gridCells, int threads)
 {
     const auto affordable =
@@ -83,15 +101,42 @@ int countingParts(std::size_t pixels, std::size_t gridCells, int threads)
 
 } // namespace
 
+struct ColourCounter::Count {
+    ColourHistogram grid;
+    std::vector<PartCount> part; // one, as mergedCells takes
+};
+
+ColourCounter::ColourCounter(int bitsPerChannel)
+    : m_count(std::make_unique<Count>())
+{
+    checkGrid(bitsPerChannel);
+    m_count->grid.bitsPerChannel = bitsPerChannel;
+    const std::size_t gridCells = std::size_t(1) << (3 * bitsPerChannel);
+    m_count->part.push_back(emptyPart(gridCells, gridCells));
+}
+
+ColourCounter::~ColourCounter() = default;
+
+void ColourCounter::add(std::span<const std::uint8_t> rgb)
+{
+    countInto(m_count->part.front(), rgb.data(), rgb.size() / 3, m_count->grid);
+}
+
+ColourHistogram ColourCounter::histogram()
+{
+    ColourHistogram histogram = m_count->grid;
+    histogram.cells = mergedCells(m_count->part, std::size_t(1) << (3 * histogram.bitsPerChannel));
+    m_count->part.clear();
+    return histogram;
+}
+
 ColourHistogram buildColourHistogram(const Picture &rgb24, int bitsPerChannel, int threads)
 {
     if (rgb24.bitsPerPixel != 24)
         throw KitError(KitErrorCode::InvalidDepth, "a colour histogram needs a 24-bit picture");
     if (rgb24.pixels.size() != rgb24.pixelCount() * 3)
         throw KitError(KitErrorCode::InvalidPicture, "pixel data does not match the picture size");
-    if (bitsPerChannel != 5 && bitsPerChannel != 6)
-        throw KitError(KitErrorCode::InternalError,
-                       "histogram grid of " + std::to_string(bitsPerChannel) + " bits a channel");
+    checkGrid(bitsPerChannel);
 
     ColourHistogram histogram;
     histogram.bitsPerChannel = bitsPerChannel;

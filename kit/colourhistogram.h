@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace orvell::kit {
@@ -50,5 +52,24 @@ struct ColourHistogram {
 /// are counted on up to `threads` threads; the histogram does not depend on them.
 [[nodiscard]] ColourHistogram buildColourHistogram(const Picture &rgb24, int bitsPerChannel,
                                                    int threads = defaultThreadCount());
+
+/// The histogram of a 24-bit picture's rows counted band by band as they come, on the grid of
+/// buildColourHistogram, whose histogram it gives once all rows are counted.
+class ColourCounter {
+public:
+    explicit ColourCounter(int bitsPerChannel);
+    ~ColourCounter();
+    ColourCounter(const ColourCounter &) = delete;
+    ColourCounter &operator=(const ColourCounter &) = delete;
+
+    /// Counts the pixels of whole 24-bit rows.
+    void add(std::span<const std::uint8_t> rgb);
+    /// The histogram of all the pixels added; the counter is empty after it.
+    [[nodiscard]] ColourHistogram histogram();
+
+private:
+    struct Count;
+    std::unique_ptr<Count> m_count;
+};
 
 } // namespace orvell::kit

@@ -1,6 +1,7 @@
 #include "imk.h"
 
 #include "kit/codec.h"
+#include "kit/countedpicture.h"
 #include "kit/dither.h"
 #include "kit/greyscale.h"
 #include "kit/kiterror.h"
@@ -46,9 +47,25 @@ Picture reducedColours(const Picture &picture, std::int32_t count, bool dither, 
     return reduceColours(picture, count, dither, threads);
 }
 
+// Counted colours are of a 24-bit picture: one with a palette has none.
+Picture reducedColours(const Picture &picture, std::int32_t count, bool dither, int threads,
+                       const ColourHistogram *colours)
+{
+    if (colours)
+        return reduceColours(picture, count, dither, threads, *colours);
+    return reducedColours(picture, count, dither, threads);
+}
+
 PictureHandle imkLoad(const FilePath &path, int, int)
 {
     return addPicture(decodePicture(path));
+}
+
+PictureHandle imkLoad(const FilePath &path, std::optional<ColourHistogram> &colours)
+{
+    CountedPicture counted = decodeCountingColours(path);
+    colours = std::move(counted.colours);
+    return addPicture(std::move(counted.picture));
 }
 
 PictureHandle imkGrayScale(PictureHandle picture)
@@ -79,6 +96,12 @@ PictureHandle imkForcePal(PictureHandle picture, PictureHandle palette, PaletteS
 PictureHandle imkReduceColors(PictureHandle picture, std::int32_t count, int, int dither, int)
 {
     return addPicture(reducedColours(pictureOf(picture), count, dither != 0));
+}
+
+PictureHandle imkReduceColors(PictureHandle picture, std::int32_t count, int, int dither, int,
+                              const ColourHistogram &colours)
+{
+    return addPicture(reduceColours(pictureOf(picture), count, dither != 0, defaultThreadCount(), colours));
 }
 
 PictureHandle imkInit(int bitsPerPixel, int width, int height, std::int32_t colour)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "kit/colourhistogram.h"
 #include "kit/filepath.h"
 #include "kit/parallel.h"
 #include "kit/picturetable.h"
@@ -17,6 +19,10 @@ class PaletteSearch;
 /// Reads a picture file; the two further arguments are unused and passed as 0.
 [[nodiscard]] PictureHandle imkLoad(const FilePath &path, int, int);
 
+/// imkLoad, with the colours of the picture counted beside the decoding for imkReduceColors to
+/// start from, where the decoder allows it (see decodeCountingColours).
+[[nodiscard]] PictureHandle imkLoad(const FilePath &path, std::optional<ColourHistogram> &colours);
+
 /// The picture in grey: 8 bits a pixel with a grey palette.
 [[nodiscard]] PictureHandle imkGrayScale(PictureHandle picture);
 
@@ -31,6 +37,9 @@ class PaletteSearch;
 /// The picture reduced to at most `count` colours; `dither` 1 diffuses the error. The two
 /// constant arguments are passed as 1 and unused.
 [[nodiscard]] PictureHandle imkReduceColors(PictureHandle picture, std::int32_t count, int, int dither, int);
+/// imkReduceColors of a picture whose colours imkLoad counted, where startsFromCountedColours.
+[[nodiscard]] PictureHandle imkReduceColors(PictureHandle picture, std::int32_t count, int, int dither, int,
+                                            const ColourHistogram &colours);
 
 /// A new picture of the given depth (24) and size, filled with the colour (red in the low byte).
 [[nodiscard]] PictureHandle imkInit(int bitsPerPixel, int width, int height, std::int32_t colour);
@@ -48,5 +57,8 @@ void imkStore(const FilePath &path, PictureHandle picture, int formatCode, int c
 /// imkReduceColors on a picture.
 [[nodiscard]] Picture reducedColours(const Picture &picture, std::int32_t count, bool dither,
                                      int threads = defaultThreadCount());
+/// imkReduceColors on a picture whose colours were counted as it was decoded, where they were.
+[[nodiscard]] Picture reducedColours(const Picture &picture, std::int32_t count, bool dither, int threads,
+                                     const ColourHistogram *colours);
 
 } // namespace orvell::kit

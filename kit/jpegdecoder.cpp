@@ -10,6 +10,7 @@
 
 #include <jpeglib.h>
 
+#include "kit/decodedrows.h"
 #include "kit/greyscale.h"
 #include "kit/jpegscans.h"
 #include "kit/kiterror.h"
@@ -259,11 +260,14 @@ bool readHeader(Decompressor &decompressor, std::span<const std::uint8_t> bytes,
     return true;
 }
 
-// The output rows of a decompression started, into a picture made for them.
+// The output rows of a decompression started, into a picture made for them, each told to `told`
+// (if any) once final. The picture's memory is taken whole where rows are told.
 bool readPixels(jpeg_decompress_struct &info, std::size_t fileBytes, const Header &header, Picture &picture,
-                std::vector<std::uint8_t> &cmykRow)
+                std::vector<std::uint8_t> &cmykRow, DecodedRows *told = nullptr)
 {
     picture = emptyPicture(info, header.grey, fileBytes);
+    if (told)
+        told->start(picture.pixels.data(), picture.rowBytes(), picture.height);
     if (header.cmyk)
         cmykRow.resize(std::size_t(info.output_width) * 4);
     while (info.output_scanline < info.output_height) {
@@ -273,21 +277,30 @@ bool readPixels(jpeg_decompress_struct &info, std::size_t fileBytes, const Heade
             return false;
         if (header.cmyk)
             cmykRowToRgb(cmykRow.data(), out, picture.width, invertedCmyk(info));
+        if (told)
+            told->reached(int(info.output_scanline));
     }
     return true;
 }
 
 bool decompress(Decompressor &decompressor, std::size_t fileBytes, const Header &header, Picture &picture,
-                std::vector<std::uint8_t> &cmykRow)
+                std::vector<std::uint8_t> &cmykRow, DecodedRows *told = nullptr)
 {
     jpeg_decompress_struct &info = decompressor.info();
     if (setjmp(decompressor.escape()))
         return false;
     jpeg_start_decompress(&info);
-    if (!readPixels(info, fileBytes, header, picture, cmykRow))
+    if (!readPixels(info, fileBytes, header, picture, cmykRow, told))
         return false;
     jpeg_finish_decompress(&info);
     return true;
+}
+
+// The rows libjpeg makes alone can be followed as they come where they are the 24-bit picture's
+// own, upright, in memory taken whole.
+bool givesRowsInTurn(const jpeg_decompress_struct &info, const Header &header)
+{
+    return !header.grey && header.orientation == 1 && !info.arith_code;
 }
 
 // A progressive file's scans take libjpeg most of its time, on one thread, where turning the
@@ -603,14 +616,39 @@ std::optional<Picture> decodeProgressiveScansAtOnce(std::span<const std::uint8_t
 
 std::optional<Picture> decodeJpeg(std::span<const std::uint8_t> bytes)
 {
+    bool followed = false;
+    return decodeJpeg(bytes, {}, followed);
+}
+
+std::optional<Picture> decodeJpeg(std::span<const std::uint8_t> bytes, const RowsFollower &follow,
+                                  bool &followed)
+{
+    followed = false;
     if (std::optional<Picture> picture = decodeProgressiveScansAtOnce(bytes))
         return picture;
     Decompressor decompressor;
     Header header;
     Picture picture;
     std::vector<std::uint8_t> cmykRow;
-    if (!readHeader(decompressor, bytes, header) ||
-        !decompress(decompressor, bytes.size(), header, picture, cmykRow)) {
+    bool decoded = readHeader(decompressor, bytes, header);
+    if (decoded && follow && givesRowsInTurn(decompressor.info(), header)) {
+        DecodedRows rows;
+        runBeside(
+            [&] {
+                try {
+                    decoded = decompress(decompressor, bytes.size(), header, picture, cmykRow, &rows);
+                } catch (...) {
+                    rows.end(false);
+                    throw;
+                }
+                rows.end(decoded);
+            },
+            [&] { followed = rows.follow(follow); });
+    } else if (decoded) {
+        decoded = decompress(decompressor, bytes.size(), header, picture, cmykRow);
+    }
+    if (!decoded) {
+        followed = false;
         if (const char *refusal = decompressor.guard().refusal)
             throw KitError(KitErrorCode::CorruptData, refusal);
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 
+#include "kit/decodedrows.h"
 #include "kit/picture.h"
 
 namespace orvell::kit {
@@ -19,6 +20,13 @@ namespace orvell::kit {
 /// the picture out of proportion to its size, arithmetic-coded data that ends long before the
 /// picture does) is KitError(CorruptData) as soon as that shows, and is not handed on.
 [[nodiscard]] std::optional<Picture> decodeJpeg(std::span<const std::uint8_t> bytes);
+
+/// decodeJpeg, giving `follow` the rows of a colour picture as libjpeg alone makes them, beside
+/// the decoding; `followed` tells whether it saw the whole picture given. A file whose rows come
+/// otherwise (progressive scans decoded at once, grey, turned upright, arithmetic-coded) is
+/// decoded without it.
+[[nodiscard]] std::optional<Picture> decodeJpeg(std::span<const std::uint8_t> bytes,
+                                                const RowsFollower &follow, bool &followed);
 
 /// The part of decodeJpeg that decodes a progressive file's scans on several threads, libjpeg
 /// reading the header and the first scan and making the pixels: the picture libjpeg alone would

@@ -207,4 +207,23 @@ void runParts(int parts, const std::function<void(int)> &part)
     WorkerPool::instance().run(job, std::min(parts - 1, idleProcessorCount()));
 }
 
+void runBeside(const std::function<void()> &first, const std::function<void()> &second)
+{
+    std::exception_ptr failures[2];
+    const std::function<void(int)> part = [&](int p) {
+        try {
+            p == 0 ? first() : second();
+        } catch (...) {
+            failures[p] = std::current_exception();
+        }
+    };
+    Job job;
+    job.part = &part;
+    job.parts = 2;
+    WorkerPool::instance().run(job, 1);
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
 } // namespace orvell::kit

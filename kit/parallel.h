@@ -22,6 +22,13 @@ namespace orvell::kit {
 /// that claimed it, so a part may wait for parts before it. part must not throw.
 void runParts(int parts, const std::function<void(int)> &part);
 
+/// Runs first() and second() at once, on the caller's thread and on a thread of the pool woken
+/// for it even on a busy machine: for work that follows other work as it goes, which queues for
+/// its turns on the processors with the work it follows. second may wait for first, never the
+/// other way round: where no thread of the pool comes in time, the caller runs second after first.
+/// The first exception either throws is rethrown once both are done.
+void runBeside(const std::function<void()> &first, const std::function<void()> &second);
+
 /// Runs work(begin, end, part) on `parts` contiguous slices of 0..count, shared among the
 /// caller's thread and the pool's, and returns once all are done; the first exception is rethrown.
 ///

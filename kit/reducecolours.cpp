@@ -33,37 +33,48 @@ constexpr int kRefinePasses = 3;
 // palette (0.1 dB worse at 16), in a fifth of the time.
 constexpr int kDitheredPaletteBits = 5;
 
-// The palette of a plain mapping before its pass over the pixels, and the count of the picture's
-// colours it comes from: that pass and the mapping then need not read the pixels to find their
+// The palette of a plain mapping before its pass over the pixels, from the count of the
+// picture's colours: that pass and the mapping then need not read the pixels to find their
 // cells, and take the pixels of a cell one entry is nearest throughout all at once.
-struct CountedPalette {
-    Palette palette;
-    ColourHistogram histogram;
-};
-
-CountedPalette countedPalette(const Picture &picture, int count, int threads)
+Palette countedPalette(const Picture &picture, int count, const ColourHistogram &histogram, int threads)
 {
-    static_assert(kWuHistogramBits == NearestColour::kFineBits);
-    ColourHistogram histogram = buildColourHistogram(picture, kWuHistogramBits, threads);
     if (std::optional<Palette> narrow =
             cutOfNarrowGamut(picture, count, histogram.occupiedCells(), kWuHistogramBits))
-        return {std::move(*narrow), std::move(histogram)};
-    Palette refined = refinePalette(histogram, wuPalette(histogram, count), kRefinePasses, threads);
-    return {std::move(refined), std::move(histogram)};
+        return std::move(*narrow);
+    return refinePalette(histogram, wuPalette(histogram, count), kRefinePasses, threads);
 }
 
-Picture plainlyReduced(const Picture &picture, int count, int threads)
+// The picture's colours on the grid of a plain reduction, as decodeCountingColours counts them.
+ColourHistogram coloursOf(const Picture &picture, int threads)
+{
+    static_assert(kWuHistogramBits == NearestColour::kFineBits);
+    return buildColourHistogram(picture, kWuHistogramBits, threads);
+}
+
+Picture plainlyReduced(const Picture &picture, int count, int threads, const ColourHistogram *colours)
 {
     if (std::optional<Palette> exact = distinctColours(picture, std::size_t(count)))
         return mapToPalette(picture, *exact, threads);
-    const CountedPalette counted = countedPalette(picture, count, threads);
-    const Palette palette = refinePaletteOnPixels(picture, counted.palette, counted.histogram, threads);
-    return mapToPalette(picture, palette, counted.histogram, threads);
+    std::optional<ColourHistogram> counted;
+    const ColourHistogram &histogram = colours ? *colours : counted.emplace(coloursOf(picture, threads));
+    const Palette palette = refinePaletteOnPixels(picture, countedPalette(picture, count, histogram, threads),
+                                                  histogram, threads);
+    return mapToPalette(picture, palette, histogram, threads);
 }
 
-} // namespace
+// The count of the colours of a picture, checked to be the one of its pixels, on the grid a plain
+// reduction uses.
+void checkCountedColours(const Picture &picture, const ColourHistogram &colours)
+{
+    std::uint64_t pixels = 0;
+    for (const ColourCell &cell : colours.cells)
+        pixels += cell.count;
+    if (colours.bitsPerChannel != kWuHistogramBits || pixels != picture.pixelCount())
+        throw KitError(KitErrorCode::InternalError, "colours counted of another picture");
+}
 
-Picture reduceColours(const Picture &picture, std::int32_t count, bool dither, int threads)
+Picture reduced(const Picture &picture, std::int32_t count, bool dither, int threads,
+                const ColourHistogram *colours)
 {
     if (picture.bitsPerPixel != 24)
         throw KitError(KitErrorCode::InvalidDepth, "reducing colours needs a 24-bit picture");
@@ -77,7 +88,28 @@ Picture reduceColours(const Picture &picture, std::int32_t count, bool dither, i
     if (dither)
         return ditherToPalette(picture, wuPalette(picture, int(count), kDitheredPaletteBits, threads),
                                threads);
-    return plainlyReduced(picture, int(count), threads);
+    return plainlyReduced(picture, int(count), threads, colours);
+}
+
+} // namespace
+
+Picture reduceColours(const Picture &picture, std::int32_t count, bool dither, int threads)
+{
+    return reduced(picture, count, dither, threads, nullptr);
+}
+
+bool startsFromCountedColours(std::int32_t count, bool dither)
+{
+    return !dither && count >= kFewestColours && count <= kMostPaletteColours;
+}
+
+Picture reduceColours(const Picture &picture, std::int32_t count, bool dither, int threads,
+                      const ColourHistogram &colours)
+{
+    if (!startsFromCountedColours(count, dither))
+        throw KitError(KitErrorCode::InternalError, "a reduction that does not count colours given them");
+    checkCountedColours(picture, colours);
+    return reduced(picture, count, dither, threads, &colours);
 }
 
 } // namespace orvell::kit

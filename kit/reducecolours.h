@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/colourhistogram.h"
 #include "kit/parallel.h"
 #include "kit/picture.h"
 
@@ -19,5 +20,14 @@ namespace orvell::kit {
 /// Up to `threads` threads share the work; the result is the same for any number.
 [[nodiscard]] Picture reduceColours(const Picture &picture, std::int32_t count, bool dither,
                                     int threads = defaultThreadCount());
+
+/// Whether reduceColours to `count` colours, dithered or not, counts the picture's colours as
+/// decodeCountingColours does, and so may be given them counted.
+[[nodiscard]] bool startsFromCountedColours(std::int32_t count, bool dither);
+
+/// reduceColours of a picture whose colours decodeCountingColours counted, where
+/// startsFromCountedColours(count, dither); KitError(InternalError) when they are not its.
+[[nodiscard]] Picture reduceColours(const Picture &picture, std::int32_t count, bool dither, int threads,
+                                    const ColourHistogram &colours);
 
 } // namespace orvell::kit

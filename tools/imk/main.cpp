@@ -10,6 +10,7 @@
 #include "imkcommand.h"
 #include "kit/imk.h"
 #include "kit/kiterror.h"
+#include "kit/reducecolours.h"
 #include "picturequality.h"
 
 using namespace orvell::kit;
@@ -77,9 +78,18 @@ void widenIfPalettised(PictureRef &picture)
 }
 
 // The kit operations in the order a batch run's colour process uses them.
+// Where the picture goes straight to a plain reduction, its colours are counted as it is decoded.
+bool countsColoursAsDecoded(const ImkCommand &options)
+{
+    return options.colours && !options.grey && options.palette.empty() &&
+           startsFromCountedColours(*options.colours, options.dither);
+}
+
 int convert(const ImkCommand &options)
 {
-    PictureRef picture(imkLoad(options.files[0], 0, 0));
+    std::optional<ColourHistogram> colours;
+    PictureRef picture(countsColoursAsDecoded(options) ? imkLoad(options.files[0], colours)
+                                                       : imkLoad(options.files[0], 0, 0));
     if (options.grey)
         picture.reset(imkGrayScale(picture.handle()));
     if (!options.palette.empty()) {
@@ -89,7 +99,9 @@ int convert(const ImkCommand &options)
     }
     if (options.colours) {
         widenIfPalettised(picture);
-        if (*options.colours < kTrueColour)
+        if (colours)
+            picture.reset(imkReduceColors(picture.handle(), *options.colours, 1, 0, 1, *colours));
+        else if (*options.colours < kTrueColour)
             picture.reset(imkReduceColors(picture.handle(), *options.colours, 1, options.dither ? 1 : 0, 1));
     }
     imkStore(options.files[1], picture.handle(), options.format, options.compress);
