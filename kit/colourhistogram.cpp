@@ -101,6 +101,30 @@ int countingParts(std::size_t pixels, std::size_t gridCells, int threads)
 
 } // namespace
 
+ColourHistogram coarsened(const ColourHistogram &histogram, int bitsPerChannel)
+{
+    checkGrid(bitsPerChannel);
+    if (bitsPerChannel > histogram.bitsPerChannel)
+        throw KitError(KitErrorCode::InternalError, "a histogram made finer");
+    ColourHistogram coarse;
+    coarse.bitsPerChannel = bitsPerChannel;
+    std::vector<ColourCell> grid(std::size_t(1) << (3 * bitsPerChannel), ColourCell{0, 0, 0, 0, 0, 0});
+    for (const ColourCell &cell : histogram.cells) {
+        ColourCell &sum = grid[coarse.cellOf(histogram.cornerOf(cell.index))];
+        sum.count += cell.count;
+        sum.sumR += cell.sumR;
+        sum.sumG += cell.sumG;
+        sum.sumB += cell.sumB;
+        sum.sumSquares += cell.sumSquares;
+    }
+    for (std::uint32_t index = 0; index < grid.size(); ++index)
+        if (grid[index].count > 0) {
+            grid[index].index = index;
+            coarse.cells.push_back(grid[index]);
+        }
+    return coarse;
+}
+
 struct ColourCounter::Count {
     ColourHistogram grid;
     std::vector<PartCount> part; // one, as mergedCells takes

@@ -22,6 +22,8 @@ struct ColourCell {
     std::uint64_t sumG;
     std::uint64_t sumB;
     std::uint64_t sumSquares; // r² + g² + b² summed, for the variance of a cell or box
+
+    friend bool operator==(const ColourCell &, const ColourCell &) = default;
 };
 
 /// The colours of a 24-bit picture counted on a grid of 2^bits levels a channel.
@@ -52,6 +54,10 @@ struct ColourHistogram {
 /// are counted on up to `threads` threads; the histogram does not depend on them.
 [[nodiscard]] ColourHistogram buildColourHistogram(const Picture &rgb24, int bitsPerChannel,
                                                    int threads = defaultThreadCount());
+
+/// The histogram on a coarser grid of `bitsPerChannel` bits a channel: the one buildColourHistogram
+/// gives of the same picture on that grid.
+[[nodiscard]] ColourHistogram coarsened(const ColourHistogram &histogram, int bitsPerChannel);
 
 /// The histogram of a 24-bit picture's rows counted band by band as they come, on the grid of
 /// buildColourHistogram, whose histogram it gives once all rows are counted.

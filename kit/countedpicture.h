@@ -9,7 +9,7 @@
 namespace orvell::kit {
 
 /// A picture as decodePicture gives it and, where its decoder let them be counted beside the
-/// decoding, its colours as a plain reduction counts them, for reduceColours.
+/// decoding, its colours as a reduction to a palette counts them, for reduceColours.
 struct CountedPicture {
     Picture picture;
     std::optional<ColourHistogram> colours;

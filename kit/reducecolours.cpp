@@ -62,6 +62,13 @@ Picture plainlyReduced(const Picture &picture, int count, int threads, const Col
     return mapToPalette(picture, palette, histogram, threads);
 }
 
+Palette ditheredPalette(const Picture &picture, int count, int threads, const ColourHistogram *colours)
+{
+    if (colours)
+        return wuPalette(picture, coarsened(*colours, kDitheredPaletteBits), count);
+    return wuPalette(picture, count, kDitheredPaletteBits, threads);
+}
+
 // The count of the colours of a picture, checked to be the one of its pixels, on the grid a plain
 // reduction uses.
 void checkCountedColours(const Picture &picture, const ColourHistogram &colours)
@@ -86,8 +93,7 @@ Picture reduced(const Picture &picture, std::int32_t count, bool dither, int thr
     if (count > kMostPaletteColours)
         return dither ? ditherToFifteenBit(picture) : mapToFifteenBit(picture);
     if (dither)
-        return ditherToPalette(picture, wuPalette(picture, int(count), kDitheredPaletteBits, threads),
-                               threads);
+        return ditherToPalette(picture, ditheredPalette(picture, int(count), threads, colours), threads);
     return plainlyReduced(picture, int(count), threads, colours);
 }
 
@@ -98,15 +104,15 @@ Picture reduceColours(const Picture &picture, std::int32_t count, bool dither, i
     return reduced(picture, count, dither, threads, nullptr);
 }
 
-bool startsFromCountedColours(std::int32_t count, bool dither)
+bool startsFromCountedColours(std::int32_t count)
 {
-    return !dither && count >= kFewestColours && count <= kMostPaletteColours;
+    return count >= kFewestColours && count <= kMostPaletteColours;
 }
 
 Picture reduceColours(const Picture &picture, std::int32_t count, bool dither, int threads,
                       const ColourHistogram &colours)
 {
-    if (!startsFromCountedColours(count, dither))
+    if (!startsFromCountedColours(count))
         throw KitError(KitErrorCode::InternalError, "a reduction that does not count colours given them");
     checkCountedColours(picture, colours);
     return reduced(picture, count, dither, threads, &colours);

@@ -21,12 +21,12 @@ namespace orvell::kit {
 [[nodiscard]] Picture reduceColours(const Picture &picture, std::int32_t count, bool dither,
                                     int threads = defaultThreadCount());
 
-/// Whether reduceColours to `count` colours, dithered or not, counts the picture's colours as
-/// decodeCountingColours does, and so may be given them counted.
-[[nodiscard]] bool startsFromCountedColours(std::int32_t count, bool dither);
+/// Whether reduceColours to `count` colours counts the picture's colours, as decodeCountingColours
+/// does, and so may be given them counted: to a palette, dithered or not.
+[[nodiscard]] bool startsFromCountedColours(std::int32_t count);
 
 /// reduceColours of a picture whose colours decodeCountingColours counted, where
-/// startsFromCountedColours(count, dither); KitError(InternalError) when they are not its.
+/// startsFromCountedColours(count); KitError(InternalError) when they are not its.
 [[nodiscard]] Picture reduceColours(const Picture &picture, std::int32_t count, bool dither, int threads,
                                     const ColourHistogram &colours);
 

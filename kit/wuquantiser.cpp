@@ -226,6 +226,15 @@ Palette cutIntoBoxes(const ColourHistogram &histogram, int colours)
     return palette;
 }
 
+// The cut of a picture with more colours than asked, counted.
+Palette cutOfCounted(const Picture &rgb24, const ColourHistogram &histogram, int colours)
+{
+    if (std::optional<Palette> narrow =
+            cutOfNarrowGamut(rgb24, colours, histogram.occupiedCells(), histogram.bitsPerChannel))
+        return std::move(*narrow);
+    return cutIntoBoxes(histogram, colours);
+}
+
 } // namespace
 
 Palette wuPalette(const ColourHistogram &histogram, int colours)
@@ -242,11 +251,15 @@ Palette wuPalette(const Picture &rgb24, int colours, int bitsPerChannel, int thr
                        "Wu's grid of " + std::to_string(bitsPerChannel) + " bits a channel");
     if (std::optional<Palette> exact = distinctColours(rgb24, std::size_t(colours)))
         return std::move(*exact);
-    const ColourHistogram histogram = buildColourHistogram(rgb24, bitsPerChannel, threads);
-    if (std::optional<Palette> narrow =
-            cutOfNarrowGamut(rgb24, colours, histogram.occupiedCells(), bitsPerChannel))
-        return std::move(*narrow);
-    return cutIntoBoxes(histogram, colours);
+    return cutOfCounted(rgb24, buildColourHistogram(rgb24, bitsPerChannel, threads), colours);
+}
+
+Palette wuPalette(const Picture &rgb24, const ColourHistogram &histogram, int colours)
+{
+    requireColourCount(colours);
+    if (std::optional<Palette> exact = distinctColours(rgb24, std::size_t(colours)))
+        return std::move(*exact);
+    return cutOfCounted(rgb24, histogram, colours);
 }
 
 } // namespace orvell::kit

@@ -19,6 +19,9 @@ inline constexpr int kWuHistogramBits = 6;
 [[nodiscard]] Palette wuPalette(const Picture &rgb24, int colours, int bitsPerChannel = kWuHistogramBits,
                                 int threads = defaultThreadCount());
 
+/// wuPalette of a picture whose colours are counted already on the grid of `histogram`.
+[[nodiscard]] Palette wuPalette(const Picture &rgb24, const ColourHistogram &histogram, int colours);
+
 /// Wu's cut of a histogram into at most colours (1..256) boxes, each entry being its box's mean colour.
 ///
 /// Fewer entries come back when the histogram has fewer non-empty cells than asked.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace orvell::kit {
@@ -32,26 +33,52 @@ std::vector<ColourCell> countedCells(const Picture &picture, int bits)
     return grid;
 }
 
+void expectCells(const ColourHistogram &histogram, int bits, const std::vector<ColourCell> &expected)
+{
+    EXPECT_EQ(histogram.bitsPerChannel, bits);
+    ASSERT_EQ(histogram.occupiedCells(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const ColourCell &cell = histogram.cells[i], &want = expected[i];
+        ASSERT_EQ(cell.index, want.index) << i;
+        EXPECT_EQ(cell.count, want.count) << cell.index;
+        EXPECT_EQ(cell.sumR, want.sumR) << cell.index;
+        EXPECT_EQ(cell.sumG, want.sumG) << cell.index;
+        EXPECT_EQ(cell.sumB, want.sumB) << cell.index;
+        EXPECT_EQ(cell.sumSquares, want.sumSquares) << cell.index;
+    }
+}
+
+// The picture's rows counted in bands of one row, then of seven, then of the rest.
+ColourHistogram countedInBands(const Picture &picture, int bits)
+{
+    ColourCounter counter(bits);
+    int y = 0;
+    for (const int rows : {1, 7, picture.height - 8}) {
+        counter.add({picture.row(y), std::size_t(rows) * picture.rowBytes()});
+        y += rows;
+    }
+    return counter.histogram();
+}
+
 TEST(ColourHistogram, CellsHoldExactCountsAndSums)
 {
     // Large enough (2.24 million pixels) for the count to be shared among threads.
     const Picture picture = test::photoLike(1600, 1400);
+    const struct {
+        const char *name;
+        std::function<ColourHistogram(int bits)> count;
+    } ways[] = {
+        {"on one thread", [&](int bits) { return buildColourHistogram(picture, bits, 1); }},
+        {"on four threads", [&](int bits) { return buildColourHistogram(picture, bits, 4); }},
+        {"band by band", [&](int bits) { return countedInBands(picture, bits); }},
+        {"on the 6-bit grid, coarsened",
+         [&](int bits) { return coarsened(buildColourHistogram(picture, 6), bits); }},
+    };
     for (const int bits : {5, 6}) {
         const std::vector<ColourCell> expected = countedCells(picture, bits);
-        for (const int threads : {1, 4}) {
-            SCOPED_TRACE(testing::Message() << bits << " bits, " << threads << " threads");
-            const ColourHistogram histogram = buildColourHistogram(picture, bits, threads);
-            EXPECT_EQ(histogram.bitsPerChannel, bits);
-            ASSERT_EQ(histogram.occupiedCells(), expected.size());
-            for (std::size_t i = 0; i < expected.size(); ++i) {
-                const ColourCell &cell = histogram.cells[i], &want = expected[i];
-                ASSERT_EQ(cell.index, want.index) << i;
-                EXPECT_EQ(cell.count, want.count) << cell.index;
-                EXPECT_EQ(cell.sumR, want.sumR) << cell.index;
-                EXPECT_EQ(cell.sumG, want.sumG) << cell.index;
-                EXPECT_EQ(cell.sumB, want.sumB) << cell.index;
-                EXPECT_EQ(cell.sumSquares, want.sumSquares) << cell.index;
-            }
+        for (const auto &way : ways) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << way.name);
+            expectCells(way.count(bits), bits, expected);
         }
     }
 }
@@ -75,6 +102,7 @@ TEST(ColourHistogram, RejectsPalettisedPicturesAndOtherGrids)
     }
     for (const int bits : {4, 7})
         EXPECT_THROW((void)buildColourHistogram(makeTrueColour(2, 2, {}), bits), KitError) << bits;
+    EXPECT_THROW((void)coarsened(buildColourHistogram(makeTrueColour(2, 2, {}), 5), 6), KitError);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <sched.h>
 
 #include "support/heldtoonecore.h"
+#include "support/processoncores.h"
 
 namespace orvell::kit {
 namespace {
@@ -167,6 +168,46 @@ TEST(Parallel, APartMayWaitForTheOneBeforeIt)
             EXPECT_FALSE(gaveUp);
             EXPECT_EQ(done, std::vector<bool>(kParts, true)) << "the call returned before every part ended";
         }
+    }
+}
+
+// Work beside other work may follow it as it goes, on two threads, or on the caller's alone after
+// it when the whole process is held to one core; a failure of either reaches the caller once both
+// have ended. The wait's limit only guards against a hang.
+TEST(Parallel, WorkBesideMayFollowTheWorkItGoesBeside)
+{
+    constexpr int kSteps = 1000;
+    for (const bool oneCore : {false, true}) {
+        SCOPED_TRACE(oneCore ? "the process held to one core" : "on the cores there are");
+        std::optional<orvell::test::ProcessOnCores> held;
+        if (oneCore)
+            held.emplace(1);
+        std::atomic<int> steps{0};
+        int followed = 0;
+        runBeside(
+            [&] {
+                for (int step = 1; step <= kSteps; ++step) {
+                    steps.store(step);
+                    steps.notify_one();
+                }
+            },
+            [&] {
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (followed < kSteps && std::chrono::steady_clock::now() < limit) {
+                    steps.wait(followed);
+                    followed = steps.load();
+                }
+            });
+        EXPECT_EQ(followed, kSteps);
+        std::atomic<int> ended{0};
+        EXPECT_THROW(runBeside(
+                         [&] {
+                             ++ended;
+                             throw std::runtime_error("first failed");
+                         },
+                         [&] { ++ended; }),
+                     std::runtime_error);
+        EXPECT_EQ(ended.load(), 2);
     }
 }
 

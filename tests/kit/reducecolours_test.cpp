@@ -2,8 +2,10 @@
 
 #include "colourtestpictures.h"
 #include "kit/codec.h"
+#include "kit/colourhistogram.h"
 #include "kit/kiterror.h"
 #include "kit/widen.h"
+#include "kit/wuquantiser.h"
 #include "support/testdata.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,46 @@ TEST(ReduceColours, RejectsCountsWithoutAReductionAndPalettisedPictures)
             EXPECT_EQ(e.code(), KitErrorCode::InvalidDepth);
         }
     }
+}
+
+TEST(ReduceColours, ColoursCountedBeforehandGiveTheSameResult)
+{
+    const Picture picture = test::photoLike(240, 200, 3);
+    const ColourHistogram colours = buildColourHistogram(picture, kWuHistogramBits);
+    for (const std::int32_t count : {2, 16, 236, 256})
+        for (const bool dither : kDitherChoices) {
+            SCOPED_TRACE(testing::Message() << count << (dither ? " dithered" : ""));
+            ASSERT_TRUE(startsFromCountedColours(count));
+            const Picture counted = reduceColours(picture, count, dither, 4, colours);
+            const Picture plain = reduceColours(picture, count, dither, 4);
+            EXPECT_EQ(counted.palette, plain.palette);
+            EXPECT_EQ(counted.pixels, plain.pixels);
+        }
+}
+
+TEST(ReduceColours, ColoursCountedOfAnotherPictureOrReductionAreRefused)
+{
+    const Picture picture = test::photoLike(40, 30, 3);
+    const struct {
+        const char *name;
+        ColourHistogram colours;
+        std::int32_t count;
+    } cases[] = {
+        {"of another picture", buildColourHistogram(test::photoLike(40, 31, 3), kWuHistogramBits), 16},
+        {"on another grid", buildColourHistogram(picture, 5), 16},
+        {"for the 15-bit grid", buildColourHistogram(picture, kWuHistogramBits), 4096},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            (void)reduceColours(picture, c.count, false, 1, c.colours);
+            FAIL() << "no error";
+        } catch (const KitError &e) {
+            EXPECT_EQ(e.code(), KitErrorCode::InternalError);
+        }
+    }
+    EXPECT_FALSE(startsFromCountedColours(4096));
+    EXPECT_FALSE(startsFromCountedColours(16777216));
 }
 
 TEST(ReduceColours, PictureWithFewerColoursThanAskedKeepsThemExactly)

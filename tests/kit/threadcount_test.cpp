@@ -12,16 +12,14 @@
 #include "kit/remap.h"
 #include "kit/scale.h"
 #include "kit/wuquantiser.h"
+#include "support/processoncores.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <sched.h>
 
 namespace orvell::kit {
 namespace {
@@ -44,36 +42,6 @@ std::vector<std::uint8_t> bytesOf(const Picture &picture)
 struct Kernel {
     const char *name;
     std::function<std::vector<std::uint8_t>(int threads)> run;
-};
-
-// Every thread of the process, the pool's among them, held to the first `cores` cores the
-// process may run on while this lives.
-class ProcessOnCores {
-public:
-    explicit ProcessOnCores(int cores)
-    {
-        EXPECT_EQ(::sched_getaffinity(0, sizeof m_allowed, &m_allowed), 0);
-        cpu_set_t few;
-        CPU_ZERO(&few);
-        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
-            if (CPU_ISSET(cpu, &m_allowed)) {
-                CPU_SET(cpu, &few);
-                ++taken;
-            }
-        setForEveryThread(few);
-    }
-    ~ProcessOnCores() { setForEveryThread(m_allowed); }
-    ProcessOnCores(const ProcessOnCores &) = delete;
-    ProcessOnCores &operator=(const ProcessOnCores &) = delete;
-
-private:
-    static void setForEveryThread(const cpu_set_t &cpus)
-    {
-        for (const auto &task : std::filesystem::directory_iterator("/proc/self/task"))
-            ::sched_setaffinity(std::stoi(task.path().filename().string()), sizeof cpus, &cpus);
-    }
-
-    cpu_set_t m_allowed;
 };
 
 std::vector<Kernel> kernels(const Picture &picture, const Palette &palette)
@@ -126,7 +94,7 @@ TEST(ThreadCount, SixtyFourThreadsOnTwoCoresGiveTheBytesOfOne)
     std::vector<std::vector<std::uint8_t>> alone;
     for (const Kernel &kernel : all)
         alone.push_back(kernel.run(1));
-    const ProcessOnCores twoCores(2);
+    const orvell::test::ProcessOnCores twoCores(2);
     for (std::size_t i = 0; i < all.size(); ++i) {
         SCOPED_TRACE(all[i].name);
         EXPECT_EQ(all[i].run(64), alone[i]);

@@ -78,11 +78,11 @@ void widenIfPalettised(PictureRef &picture)
 }
 
 // The kit operations in the order a batch run's colour process uses them.
-// Where the picture goes straight to a plain reduction, its colours are counted as it is decoded.
+// Where the picture goes straight to a reduction to a palette, its colours are counted as it is decoded.
 bool countsColoursAsDecoded(const ImkCommand &options)
 {
     return options.colours && !options.grey && options.palette.empty() &&
-           startsFromCountedColours(*options.colours, options.dither);
+           startsFromCountedColours(*options.colours);
 }
 
 int convert(const ImkCommand &options)
@@ -100,7 +100,8 @@ int convert(const ImkCommand &options)
     if (options.colours) {
         widenIfPalettised(picture);
         if (colours)
-            picture.reset(imkReduceColors(picture.handle(), *options.colours, 1, 0, 1, *colours));
+            picture.reset(
+                imkReduceColors(picture.handle(), *options.colours, 1, options.dither ? 1 : 0, 1, *colours));
         else if (*options.colours < kTrueColour)
             picture.reset(imkReduceColors(picture.handle(), *options.colours, 1, options.dither ? 1 : 0, 1));
     }
