@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 
 #include "kit/codec.h"
+#include "kit/countedpicture.h"
 #include "kit/dither.h"
 #include "kit/greyscale.h"
 #include "kit/imk.h"
 #include "kit/parallel.h"
+#include "kit/reducecolours.h"
 #include "platform/filenames.h"
 #include "settings/choices.h"
 
@@ -21,8 +23,9 @@ namespace {
 // at a time beside the one being stored, which shares the cores among its kernels.
 constexpr std::uint64_t kPixelsAhead = 32ULL * 1000 * 1000;
 
-std::optional<kit::Picture> colourProcessed(const kit::Picture &loaded, const ColourRecipe &recipe,
-                                            kit::PaletteSearch &search, int threads)
+std::optional<kit::Picture> colourProcessed(const kit::Picture &loaded, const kit::ColourHistogram *colours,
+                                            const ColourRecipe &recipe, kit::PaletteSearch &search,
+                                            int threads)
 {
     switch (recipe.renderMode) {
     case settings::kRenderGrey: return kit::toGreyscale(loaded);
@@ -31,7 +34,7 @@ std::optional<kit::Picture> colourProcessed(const kit::Picture &loaded, const Co
             return std::nullopt;
         return kit::remappedToPalette(loaded, recipe.palette, search, threads);
     case settings::kRenderToColourCount:
-        return kit::reducedColours(loaded, recipe.colours, recipe.dither, threads);
+        return kit::reducedColours(loaded, recipe.colours, recipe.dither, threads, colours);
     default: return std::nullopt;
     }
 }
@@ -200,14 +203,14 @@ void PicturesAhead::make(std::size_t position, kit::PaletteSearch &search, std::
     const int threads = std::max(1, m_cores / ++m_underWay);
     if (waitForRoom(position, lock)) {
         lock.unlock();
-        Loading loading = load(slot.path);
+        Loading loading = load(slot.path, countsColoursAsDecoded(threads));
         lock.lock();
         slot.stamp = loading.stamp;
         slot.pixels = loading.picture.pixelCount();
         m_begin.notify_all();
         const bool render = !loading.failure && !m_stopping;
         lock.unlock();
-        RenderedAhead rendered = render ? renderedAhead(loading.picture, search, threads) : RenderedAhead{};
+        RenderedAhead rendered = render ? renderedAhead(loading, search, threads) : RenderedAhead{};
         EncodedAhead encoded = render ? encodedAhead(loading.picture, rendered) : EncodedAhead{};
         lock.lock();
         slot.loaded = std::move(loading.picture);
@@ -233,12 +236,26 @@ bool PicturesAhead::waitForRoom(std::size_t position, std::unique_lock<std::mute
     return !m_stopping;
 }
 
-PicturesAhead::Loading PicturesAhead::load(const kit::FilePath &path)
+// Counting a picture's colours as it is decoded takes a thread beside the decoding, worth it for
+// the reduction only where the picture has cores of its own.
+bool PicturesAhead::countsColoursAsDecoded(int threads) const
+{
+    return threads > 1 && m_recipe.renderMode == settings::kRenderToColourCount &&
+           kit::startsFromCountedColours(m_recipe.colours);
+}
+
+PicturesAhead::Loading PicturesAhead::load(const kit::FilePath &path, bool countColours)
 {
     Loading loading;
     const std::optional<FileStamp> before = stampOf(path);
     try {
-        loading.picture = kit::decodePicture(path);
+        if (countColours) {
+            kit::CountedPicture counted = kit::decodeCountingColours(path);
+            loading.picture = std::move(counted.picture);
+            loading.colours = std::move(counted.colours);
+        } else {
+            loading.picture = kit::decodePicture(path);
+        }
     } catch (...) {
         loading.failure = std::current_exception();
     }
@@ -248,11 +265,12 @@ PicturesAhead::Loading PicturesAhead::load(const kit::FilePath &path)
     return loading;
 }
 
-RenderedAhead PicturesAhead::renderedAhead(const kit::Picture &loaded, kit::PaletteSearch &search,
+RenderedAhead PicturesAhead::renderedAhead(const Loading &loading, kit::PaletteSearch &search,
                                            int threads) const
 {
+    const kit::ColourHistogram *colours = loading.colours ? &*loading.colours : nullptr;
     try {
-        return {m_recipe, colourProcessed(loaded, m_recipe, search, threads), nullptr};
+        return {m_recipe, colourProcessed(loading.picture, colours, m_recipe, search, threads), nullptr};
     } catch (...) {
         return {m_recipe, std::nullopt, std::current_exception()};
     }

@@ -13,6 +13,7 @@
 
 #include <QStringList>
 
+#include "kit/colourhistogram.h"
 #include "kit/filepath.h"
 #include "kit/picture.h"
 #include "kit/picturetable.h"
@@ -151,6 +152,7 @@ private:
     /// A picture as read, with the stamp of its file when it did not change meanwhile.
     struct Loading {
         kit::Picture picture;
+        std::optional<kit::ColourHistogram> colours; // counted as it was decoded, for the colour process
         std::exception_ptr failure;
         std::optional<FileStamp> stamp;
     };
@@ -160,8 +162,9 @@ private:
     bool hasRoomFor(std::size_t position, std::uint64_t pixels) const;
     void make(std::size_t position, kit::PaletteSearch &search, std::unique_lock<std::mutex> &lock);
     bool waitForRoom(std::size_t position, std::unique_lock<std::mutex> &lock);
-    static Loading load(const kit::FilePath &path);
-    RenderedAhead renderedAhead(const kit::Picture &loaded, kit::PaletteSearch &search, int threads) const;
+    bool countsColoursAsDecoded(int threads) const;
+    static Loading load(const kit::FilePath &path, bool countColours);
+    RenderedAhead renderedAhead(const Loading &loading, kit::PaletteSearch &search, int threads) const;
     EncodedAhead encodedAhead(const kit::Picture &loaded, const RenderedAhead &rendered) const;
     void doneWithSlotsBefore(std::size_t position);
 
