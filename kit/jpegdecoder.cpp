@@ -303,6 +303,30 @@ bool givesRowsInTurn(const jpeg_decompress_struct &info, const Header &header)
     return !header.grey && header.orientation == 1 && !info.arith_code;
 }
 
+// libjpeg alone, after the header, its rows given to `follow` (if any) beside it as it makes them,
+// where they are the picture's own.
+bool decodeAlone(Decompressor &decompressor, std::span<const std::uint8_t> bytes, const Header &header,
+                 Picture &picture, const RowsFollower &follow, bool &followed)
+{
+    std::vector<std::uint8_t> cmykRow;
+    if (!follow || !givesRowsInTurn(decompressor.info(), header))
+        return decompress(decompressor, bytes.size(), header, picture, cmykRow);
+    bool decoded = false;
+    DecodedRows rows;
+    runBeside(
+        [&] {
+            try {
+                decoded = decompress(decompressor, bytes.size(), header, picture, cmykRow, &rows);
+            } catch (...) {
+                rows.end(false);
+                throw;
+            }
+            rows.end(decoded);
+        },
+        [&] { followed = rows.follow(follow); });
+    return decoded;
+}
+
 // A progressive file's scans take libjpeg most of its time, on one thread, where turning the
 // coefficients into pixels takes a tenth. Scans that touch different coefficients can be decoded
 // at once: libjpeg reads the first scan and makes the pixels, and the kit's own decoder the other
@@ -493,7 +517,7 @@ bool takeQuantisationTables(jpeg_decompress_struct &info)
 // Makes the pixels of the coefficients, without reading more of the file, each row once the
 // scans are done with it.
 bool outputCoefficients(Decompressor &decompressor, std::size_t fileBytes, const Header &header,
-                        Picture &picture, std::vector<std::uint8_t> &cmykRow)
+                        Picture &picture, std::vector<std::uint8_t> &cmykRow, DecodedRows *told)
 {
     jpeg_decompress_struct &info = decompressor.info();
     if (setjmp(decompressor.escape()))
@@ -501,7 +525,7 @@ bool outputCoefficients(Decompressor &decompressor, std::size_t fileBytes, const
     if (!takeQuantisationTables(info))
         return false;
     jpeg_start_output(&info, 1); // libjpeg has read the second scan's header only
-    return readPixels(info, fileBytes, header, picture, cmykRow);
+    return readPixels(info, fileBytes, header, picture, cmykRow, told);
 }
 
 bool workWithinGuard(const JpegScanScript &script, const JpegFrame &frame, const WorkGuard &guard)
@@ -512,20 +536,33 @@ bool workWithinGuard(const JpegScanScript &script, const JpegFrame &frame, const
     return visits <= guard.mostBlockVisits;
 }
 
+// Tells the rows' follower, if any, that no more rows come, however the pixels' part ends.
+struct EndOfRows {
+    DecodedRows *rows;
+    const bool &whole;
+    ~EndOfRows()
+    {
+        if (rows)
+            rows->end(whole);
+    }
+};
+
 // The parts of a decode of the scans at once, in the order the pool takes them: libjpeg's first
 // scan, short, so that a caller that times its first part soon wakes helpers on a busy machine;
-// the other scans, longest group first; the pixels last. The pool claims parts in order and runs
-// each to its end, and a part waits only for parts before it, which are all claimed: however few
-// the threads, none waits for a part no thread runs.
+// the other scans, longest group first; the pixels; and the follower of their rows, if any, last.
+// The pool claims parts in order and runs each to its end, and a part waits only for parts before
+// it, which are all claimed: however few the threads, none waits for a part no thread runs.
 struct ScanParts {
     ScanParts(Decompressor &decompressor, std::span<const std::uint8_t> bytes, const Header &header,
-              const JpegFrame &frame, const JpegScanScript &script, CoefficientStore &store)
+              const JpegFrame &frame, const JpegScanScript &script, CoefficientStore &store,
+              const RowsFollower &follow)
         : decompressor(decompressor)
         , bytes(bytes)
         , header(header)
         , frame(frame)
         , script(script)
         , store(store)
+        , follow(follow)
     {
         for (const CoefficientArray &array : store.arrays)
             planes.push_back(array.plane);
@@ -537,22 +574,28 @@ struct ScanParts {
     const JpegFrame &frame;
     const JpegScanScript &script;
     CoefficientStore &store;
+    const RowsFollower &follow;
     std::vector<CoefficientPlane> planes;
     std::vector<int> order = orderOfOtherScans(script);
     ScanProgress progress{script, frame};
+    DecodedRows rows;
     Picture picture;
     std::vector<std::uint8_t> cmykRow;
     bool made = false;
+    bool followed = false;
 
-    [[nodiscard]] int count() const { return int(order.size()) + 2; }
+    [[nodiscard]] int pixelsPart() const { return int(order.size()) + 1; }
+    [[nodiscard]] int count() const { return pixelsPart() + (follow ? 2 : 1); }
 
     void run(int part)
     {
         try {
             if (part == 0)
                 readFirst();
-            else if (part == count() - 1)
+            else if (part == pixelsPart())
                 makePixels();
+            else if (part > pixelsPart())
+                followed = rows.follow(follow);
             else
                 decodeFollowing(script, frame, planes, order[std::size_t(part - 1)], progress);
         } catch (...) {
@@ -572,16 +615,19 @@ struct ScanParts {
     // libjpeg is done with its scan once it is finished; from then on its reads wait for the scans.
     void makePixels()
     {
+        const EndOfRows end{follow ? &rows : nullptr, made};
         if (!progress.waitForScan(0))
             return;
         store.progress = &progress;
-        made = outputCoefficients(decompressor, bytes.size(), header, picture, cmykRow);
+        made = outputCoefficients(decompressor, bytes.size(), header, picture, cmykRow,
+                                  follow ? &rows : nullptr);
     }
 };
 
 // The picture of a progressive file whose scans can be decoded at once, or nothing to decode it
 // as libjpeg alone does, which also meets any fault or refusal.
-std::optional<Picture> scansAtOnce(std::span<const std::uint8_t> bytes)
+std::optional<Picture> scansAtOnce(std::span<const std::uint8_t> bytes, const RowsFollower &follow,
+                                   bool &followed)
 {
     Decompressor decompressor;
     Header header;
@@ -593,25 +639,35 @@ std::optional<Picture> scansAtOnce(std::span<const std::uint8_t> bytes)
     if (!script || script->scans.size() < 2 || !workWithinGuard(*script, frame, decompressor.guard()))
         return std::nullopt;
     CoefficientStore store = coefficientStoreFor(frame);
-    ScanParts parts(decompressor, bytes, header, frame, *script, store);
+    const RowsFollower none;
+    ScanParts parts(decompressor, bytes, header, frame, *script, store,
+                    givesRowsInTurn(decompressor.info(), header) ? follow : none);
     forEachSlice(std::size_t(parts.count()), parts.count(),
                  [&](std::size_t, std::size_t, int part) { parts.run(part); });
     if (!parts.made || parts.progress.failed())
         return std::nullopt;
+    followed = parts.followed;
     return turnedUpright(std::move(parts.picture), header.orientation);
+}
+
+std::optional<Picture> progressiveScansAtOnce(std::span<const std::uint8_t> bytes, const RowsFollower &follow,
+                                              bool &followed)
+{
+    if (!isProgressiveHuffman(bytes))
+        return std::nullopt;
+    try {
+        return scansAtOnce(bytes, follow, followed);
+    } catch (const std::bad_alloc &) {
+        return std::nullopt; // libjpeg alone needs less
+    }
 }
 
 } // namespace
 
 std::optional<Picture> decodeProgressiveScansAtOnce(std::span<const std::uint8_t> bytes)
 {
-    if (!isProgressiveHuffman(bytes))
-        return std::nullopt;
-    try {
-        return scansAtOnce(bytes);
-    } catch (const std::bad_alloc &) {
-        return std::nullopt; // libjpeg alone needs less
-    }
+    bool followed = false;
+    return progressiveScansAtOnce(bytes, {}, followed);
 }
 
 std::optional<Picture> decodeJpeg(std::span<const std::uint8_t> bytes)
@@ -624,30 +680,20 @@ std::optional<Picture> decodeJpeg(std::span<const std::uint8_t> bytes, const Row
                                   bool &followed)
 {
     followed = false;
-    if (std::optional<Picture> picture = decodeProgressiveScansAtOnce(bytes))
+    // A decode at once that gave up may have given rows already: the rest goes without the follower.
+    std::size_t bytesFollowed = 0;
+    const RowsFollower counted = [&](std::span<const std::uint8_t> rows) {
+        bytesFollowed += rows.size();
+        follow(rows);
+    };
+    if (std::optional<Picture> picture = progressiveScansAtOnce(bytes, follow ? counted : follow, followed))
         return picture;
     Decompressor decompressor;
     Header header;
     Picture picture;
-    std::vector<std::uint8_t> cmykRow;
-    bool decoded = readHeader(decompressor, bytes, header);
-    if (decoded && follow && givesRowsInTurn(decompressor.info(), header)) {
-        DecodedRows rows;
-        runBeside(
-            [&] {
-                try {
-                    decoded = decompress(decompressor, bytes.size(), header, picture, cmykRow, &rows);
-                } catch (...) {
-                    rows.end(false);
-                    throw;
-                }
-                rows.end(decoded);
-            },
-            [&] { followed = rows.follow(follow); });
-    } else if (decoded) {
-        decoded = decompress(decompressor, bytes.size(), header, picture, cmykRow);
-    }
-    if (!decoded) {
+    if (!readHeader(decompressor, bytes, header) ||
+        !decodeAlone(decompressor, bytes, header, picture, bytesFollowed == 0 ? follow : RowsFollower{},
+                     followed)) {
         followed = false;
         if (const char *refusal = decompressor.guard().refusal)
             throw KitError(KitErrorCode::CorruptData, refusal);

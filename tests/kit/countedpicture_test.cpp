@@ -42,7 +42,7 @@ TEST(CountedPicture, EveryJpegDecodesAsAloneAndTheColoursCountedAreItsOwn)
     EXPECT_GE(counted, 20);
 }
 
-TEST(CountedPicture, ColoursAreCountedWhereLibjpegAloneMakesColourRowsInTurn)
+TEST(CountedPicture, ColoursAreCountedWhereTheDecoderMakesColourRowsInTurn)
 {
     const struct {
         const char *name;
@@ -53,7 +53,7 @@ TEST(CountedPicture, ColoursAreCountedWhereLibjpegAloneMakesColourRowsInTurn)
         {"images/jpg/peacock.grayscale.jpeg", false},
         {"images/jpg/hopper_orientation_6.jpg", false},
         {"images/jpg/testimgari.jpg", false},
-        {"images/jpg/peacock.progressive.jpeg", false},
+        {"images/jpg/peacock.progressive.jpeg", true},
         {"images/png/basn2c08.png", false},
         // libjpeg gives up on it, and GraphicsMagick decodes it
         {"malformed/peacock.default.truncated.jpeg", false},

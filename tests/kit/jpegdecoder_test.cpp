@@ -419,6 +419,59 @@ TEST(JpegDecoder, DecodesAProgressiveJpegCorruptedAnywhereAsLibjpegDoes)
     }
 }
 
+// decodeJpeg with a follower of its rows: the picture decodeJpeg alone gives, and where the
+// follower is told it saw the whole picture, the rows it saw are the picture's, each once.
+bool followedRowsArePicture(std::span<const std::uint8_t> bytes)
+{
+    std::vector<std::uint8_t> seen;
+    bool followed = false;
+    const std::optional<Picture> ours = decodeJpeg(
+        bytes, [&](std::span<const std::uint8_t> rows) { seen.insert(seen.end(), rows.begin(), rows.end()); },
+        followed);
+    const std::optional<Picture> alone = decodeJpeg(bytes);
+    EXPECT_EQ(ours.has_value(), alone.has_value());
+    if (ours && alone) {
+        EXPECT_TRUE(ours->pixels == alone->pixels) << "the pixels differ";
+    }
+    if (followed) {
+        EXPECT_TRUE(ours.has_value());
+        EXPECT_TRUE(ours && std::ranges::equal(seen, ours->pixels))
+            << "the rows followed are not the picture";
+    }
+    return followed;
+}
+
+TEST(JpegDecoder, AFollowerSeesEachRowOnceOrIsToldItDidNotSeeThePicture)
+{
+    // A progressive file whose decode at once gives up part way has given rows already; libjpeg
+    // alone then decodes it, without the follower.
+    const std::vector<std::pair<int, int>> s420{{2, 2}, {1, 1}, {1, 1}};
+    const std::vector<std::uint8_t> file = test::compressedJpeg(
+        {.name = "progressive", .width = 24, .height = 48, .sampling = s420, .quality = 90});
+    const std::vector<test::JpegSegment> segments = test::segmentsOf(file);
+    int wholes = 0;
+    for (std::size_t at = segments[test::nthScan(segments, 1)].offset; at < file.size(); ++at)
+        for (const int flip : {0x01, 0x80}) {
+            SCOPED_TRACE(testing::Message() << "byte " << at << " flipped " << flip);
+            std::vector<std::uint8_t> bytes = file;
+            bytes[at] = std::uint8_t(bytes[at] ^ flip);
+            wholes += followedRowsArePicture(bytes) ? 1 : 0;
+            if (HasFailure())
+                return;
+        }
+    EXPECT_GT(wholes, 0);
+    for (const char *name : {"images/jpg/peacock.default.jpeg", "images/jpg/peacock.progressive.jpeg",
+                             "images/jpg/pil_sample_cmyk.jpg"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(followedRowsArePicture(orvell::test::fileBytesOf(orvell::test::testData(name))));
+    }
+    for (const char *name : {"images/jpg/peacock.grayscale.jpeg", "images/jpg/hopper_orientation_6.jpg",
+                             "images/jpg/testimgari.jpg", "malformed/peacock.default.truncated.jpeg"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(followedRowsArePicture(orvell::test::fileBytesOf(orvell::test::testData(name))));
+    }
+}
+
 TEST(JpegDecoder, DecodesALargeProgressiveJpegAsLibjpegDoesHeldToOneCore)
 {
     const orvell::test::HeldToOneCore held;
