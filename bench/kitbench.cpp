@@ -20,6 +20,7 @@
 
 #include "kit/codec.h"
 #include "kit/colourhistogram.h"
+#include "kit/countedpicture.h"
 #include "kit/dither.h"
 #include "kit/greyscale.h"
 #include "kit/imk.h"
@@ -140,6 +141,15 @@ void BM_LoadJpeg(benchmark::State &state)
     const QString file = photoFile(PhotoSize(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(decodePicture(file));
+    setCounters(state, photoPicture(state));
+}
+
+// The load of a reduction to a palette, which counts the colours as the rows are decoded.
+void BM_LoadJpegCountingColours(benchmark::State &state)
+{
+    const QString file = photoFile(PhotoSize(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodeCountingColours(file));
     setCounters(state, photoPicture(state));
 }
 
@@ -445,6 +455,7 @@ void withThreads(benchmark::internal::Benchmark *b)
 } // namespace
 
 BENCHMARK(BM_LoadJpeg)->Apply(photoSizes);
+BENCHMARK(BM_LoadJpegCountingColours)->Apply(photoSizes);
 BENCHMARK(BM_GraphicsMagickLoadJpeg)->Apply(photoSizes);
 BENCHMARK(BM_Histogram)->Apply(photoSizes);
 BENCHMARK(BM_WuPalette)->Apply(photoSizes);
