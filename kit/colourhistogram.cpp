@@ -57,6 +57,15 @@ PartCount countPart(const std::uint8_t *p, std::size_t pixels, const ColourHisto
     return part;
 }
 
+void addTo(ColourCell &sum, const ColourCell &cell)
+{
+    sum.count += cell.count;
+    sum.sumR += cell.sumR;
+    sum.sumG += cell.sumG;
+    sum.sumB += cell.sumB;
+    sum.sumSquares += cell.sumSquares;
+}
+
 // The parts' cells summed, in grid order.
 std::vector<ColourCell> mergedCells(const std::vector<PartCount> &parts, std::size_t gridCells)
 {
@@ -64,14 +73,8 @@ std::vector<ColourCell> mergedCells(const std::vector<PartCount> &parts, std::si
     for (std::uint32_t index = 0; index < gridCells; ++index) {
         ColourCell sum{index, 0, 0, 0, 0, 0};
         for (const PartCount &part : parts)
-            if (const std::uint32_t place = part.places[index]; place != 0) {
-                const ColourCell &cell = part.cells[place - 1];
-                sum.count += cell.count;
-                sum.sumR += cell.sumR;
-                sum.sumG += cell.sumG;
-                sum.sumB += cell.sumB;
-                sum.sumSquares += cell.sumSquares;
-            }
+            if (const std::uint32_t place = part.places[index]; place != 0)
+                addTo(sum, part.cells[place - 1]);
         if (sum.count > 0)
             merged.push_back(sum);
     }
@@ -109,14 +112,8 @@ ColourHistogram coarsened(const ColourHistogram &histogram, int bitsPerChannel)
     ColourHistogram coarse;
     coarse.bitsPerChannel = bitsPerChannel;
     std::vector<ColourCell> grid(std::size_t(1) << (3 * bitsPerChannel), ColourCell{0, 0, 0, 0, 0, 0});
-    for (const ColourCell &cell : histogram.cells) {
-        ColourCell &sum = grid[coarse.cellOf(histogram.cornerOf(cell.index))];
-        sum.count += cell.count;
-        sum.sumR += cell.sumR;
-        sum.sumG += cell.sumG;
-        sum.sumB += cell.sumB;
-        sum.sumSquares += cell.sumSquares;
-    }
+    for (const ColourCell &cell : histogram.cells)
+        addTo(grid[coarse.cellOf(histogram.cornerOf(cell.index))], cell);
     for (std::uint32_t index = 0; index < grid.size(); ++index)
         if (grid[index].count > 0) {
             grid[index].index = index;
@@ -146,11 +143,10 @@ void ColourCounter::add(std::span<const std::uint8_t> rgb)
     countInto(m_count->part.front(), rgb.data(), rgb.size() / 3, m_count->grid);
 }
 
-ColourHistogram ColourCounter::histogram()
+ColourHistogram ColourCounter::histogram() const
 {
     ColourHistogram histogram = m_count->grid;
     histogram.cells = mergedCells(m_count->part, std::size_t(1) << (3 * histogram.bitsPerChannel));
-    m_count->part.clear();
     return histogram;
 }
 

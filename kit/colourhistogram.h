@@ -70,8 +70,8 @@ public:
 
     /// Counts the pixels of whole 24-bit rows.
     void add(std::span<const std::uint8_t> rgb);
-    /// The histogram of all the pixels added; the counter is empty after it.
-    [[nodiscard]] ColourHistogram histogram();
+    /// The histogram of the pixels added so far.
+    [[nodiscard]] ColourHistogram histogram() const;
 
 private:
     struct Count;

@@ -7,14 +7,20 @@ namespace orvell::kit {
 
 CountedPicture decodeCountingColours(const FilePath &path)
 {
-    ColourCounter counter(kWuHistogramBits);
+    // Made at the first rows, as most files that give none are not counted.
+    std::optional<ColourCounter> counter;
     bool followed = false;
-    CountedPicture counted{
-        decodePicture(
-            path, [&](std::span<const std::uint8_t> rows) { counter.add(rows); }, followed),
-        std::nullopt};
-    if (followed)
-        counted.colours = counter.histogram();
+    CountedPicture counted{decodePicture(
+                               path,
+                               [&](std::span<const std::uint8_t> rows) {
+                                   if (!counter)
+                                       counter.emplace(kWuHistogramBits);
+                                   counter->add(rows);
+                               },
+                               followed),
+                           std::nullopt};
+    if (followed && counter)
+        counted.colours = counter->histogram();
     return counted;
 }
 

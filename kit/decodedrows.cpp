@@ -16,19 +16,21 @@ void DecodedRows::start(const std::uint8_t *first, std::size_t rowBytes, int row
     m_rows = rows;
 }
 
+// The stores are sequentially consistent, so that the check for a waiter in notify_one cannot
+// come before them.
 void DecodedRows::reached(int row)
 {
     const auto rows = std::uint32_t(row);
-    m_state.store(rows, std::memory_order_release);
+    m_state.store(rows);
     if (rows % kRowsABand == 0)
         m_state.notify_one();
 }
 
 void DecodedRows::end(bool whole)
 {
-    const std::uint32_t rows = m_state.load(std::memory_order_relaxed);
+    const std::uint32_t rows = m_state.load();
     const bool allTold = m_first != nullptr && rows == std::uint32_t(m_rows);
-    m_state.store(rows | kEnded | (whole && allTold ? kWhole : 0), std::memory_order_release);
+    m_state.store(rows | kEnded | (whole && allTold ? kWhole : 0));
     m_state.notify_one();
 }
 
@@ -36,10 +38,10 @@ bool DecodedRows::follow(const RowsFollower &follow)
 {
     std::uint32_t followed = 0;
     for (;;) {
-        std::uint32_t state = m_state.load(std::memory_order_acquire);
+        std::uint32_t state = m_state.load();
         while ((state & kEnded) == 0 && state < followed + kRowsABand) {
-            m_state.wait(state, std::memory_order_acquire);
-            state = m_state.load(std::memory_order_acquire);
+            m_state.wait(state);
+            state = m_state.load();
         }
         const std::uint32_t rows = state & ~(kEnded | kWhole);
         if (rows > followed)

@@ -101,7 +101,7 @@ PictureHandle imkReduceColors(PictureHandle picture, std::int32_t count, int, in
 PictureHandle imkReduceColors(PictureHandle picture, std::int32_t count, int, int dither, int,
                               const ColourHistogram &colours)
 {
-    return addPicture(reduceColours(pictureOf(picture), count, dither != 0, defaultThreadCount(), colours));
+    return addPicture(reducedColours(pictureOf(picture), count, dither != 0, defaultThreadCount(), &colours));
 }
 
 PictureHandle imkInit(int bitsPerPixel, int width, int height, std::int32_t colour)
