@@ -17,7 +17,7 @@ struct CountedPicture {
 
 /// decodePicture, with the colours of a 24-bit picture counted on another thread as its rows are
 /// decoded, where its decoder makes them one after another (a colour JPEG), so that a reduction
-/// need not count them after: the count takes a fifth of the time of the decoding.
+/// need not count them after: counting takes one thread three quarters of the decoding's time.
 [[nodiscard]] CountedPicture decodeCountingColours(const FilePath &path);
 
 } // namespace orvell::kit

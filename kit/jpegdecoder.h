@@ -21,10 +21,9 @@ namespace orvell::kit {
 /// picture does) is KitError(CorruptData) as soon as that shows, and is not handed on.
 [[nodiscard]] std::optional<Picture> decodeJpeg(std::span<const std::uint8_t> bytes);
 
-/// decodeJpeg, giving `follow` the rows of a colour picture as libjpeg alone makes them, beside
-/// the decoding; `followed` tells whether it saw the whole picture given. A file whose rows come
-/// otherwise (progressive scans decoded at once, grey, turned upright, arithmetic-coded) is
-/// decoded without it.
+/// decodeJpeg, giving `follow` the rows of a colour picture beside the decoding as they are made;
+/// `followed` tells whether it saw the whole picture given. A grey, turned or arithmetic-coded
+/// file, whose rows as they come are not the picture's own, is decoded without it.
 [[nodiscard]] std::optional<Picture> decodeJpeg(std::span<const std::uint8_t> bytes,
                                                 const RowsFollower &follow, bool &followed);
 
