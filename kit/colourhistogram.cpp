@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace orvell::kit {
@@ -67,7 +68,7 @@ void addTo(ColourCell &sum, const ColourCell &cell)
 }
 
 // The parts' cells summed, in grid order.
-std::vector<ColourCell> mergedCells(const std::vector<PartCount> &parts, std::size_t gridCells)
+std::vector<ColourCell> mergedCells(std::span<const PartCount> parts, std::size_t gridCells)
 {
     std::vector<ColourCell> merged;
     for (std::uint32_t index = 0; index < gridCells; ++index) {
@@ -124,7 +125,7 @@ ColourHistogram coarsened(const ColourHistogram &histogram, int bitsPerChannel)
 
 struct ColourCounter::Count {
     ColourHistogram grid;
-    std::vector<PartCount> part; // one, as mergedCells takes
+    PartCount part;
 };
 
 ColourCounter::ColourCounter(int bitsPerChannel)
@@ -133,20 +134,20 @@ ColourCounter::ColourCounter(int bitsPerChannel)
     checkGrid(bitsPerChannel);
     m_count->grid.bitsPerChannel = bitsPerChannel;
     const std::size_t gridCells = std::size_t(1) << (3 * bitsPerChannel);
-    m_count->part.push_back(emptyPart(gridCells, gridCells));
+    m_count->part = emptyPart(gridCells, gridCells);
 }
 
 ColourCounter::~ColourCounter() = default;
 
 void ColourCounter::add(std::span<const std::uint8_t> rgb)
 {
-    countInto(m_count->part.front(), rgb.data(), rgb.size() / 3, m_count->grid);
+    countInto(m_count->part, rgb.data(), rgb.size() / 3, m_count->grid);
 }
 
 ColourHistogram ColourCounter::histogram() const
 {
     ColourHistogram histogram = m_count->grid;
-    histogram.cells = mergedCells(m_count->part, std::size_t(1) << (3 * histogram.bitsPerChannel));
+    histogram.cells = mergedCells({&m_count->part, 1}, std::size_t(1) << (3 * histogram.bitsPerChannel));
     return histogram;
 }
 
