@@ -1,5 +1,6 @@
 #include "progressivedecoder.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -31,14 +32,18 @@ public:
         : m_bytes(stuffed.size() + kPadding, 0)
     {
         std::uint8_t *out = m_bytes.data();
-        for (std::size_t at = 0; at < stuffed.size();) {
-            const std::uint8_t byte = stuffed[at++];
-            *out++ = byte;
+        const std::uint8_t *at = stuffed.data();
+        const std::uint8_t *const end = at + stuffed.size();
+        while (at < end) {
+            const auto *byteFF = static_cast<const std::uint8_t *>(std::memchr(at, 0xFF, std::size_t(end - at)));
+            const std::uint8_t *const upTo = byteFF ? byteFF + 1 : end;
+            out = std::copy(at, upTo, out);
+            at = upTo;
             // 0xFF, any fill bytes 0xFF, then the stuffed zero: one data byte 0xFF.
-            if (byte == 0xFF) {
-                while (at < stuffed.size() && stuffed[at] == 0xFF)
+            if (byteFF) {
+                while (at < end && *at == 0xFF)
                     ++at;
-                ++at;
+                at = std::min(at + 1, end);
             }
         }
         m_end = std::size_t(out - m_bytes.data()) * 8;
