@@ -35,7 +35,8 @@ public:
         const std::uint8_t *at = stuffed.data();
         const std::uint8_t *const end = at + stuffed.size();
         while (at < end) {
-            const auto *byteFF = static_cast<const std::uint8_t *>(std::memchr(at, 0xFF, std::size_t(end - at)));
+            const auto *byteFF =
+                static_cast<const std::uint8_t *>(std::memchr(at, 0xFF, std::size_t(end - at)));
             const std::uint8_t *const upTo = byteFF ? byteFF + 1 : end;
             out = std::copy(at, upTo, out);
             at = upTo;
