@@ -77,7 +77,6 @@ void widenIfPalettised(PictureRef &picture)
         picture.reset(imkIncreaseColors(picture.handle(), 24));
 }
 
-// The kit operations in the order a batch run's colour process uses them.
 // Where the picture goes straight to a reduction to a palette, its colours are counted as it is decoded.
 bool countsColoursAsDecoded(const ImkCommand &options)
 {
@@ -85,6 +84,7 @@ bool countsColoursAsDecoded(const ImkCommand &options)
            startsFromCountedColours(*options.colours);
 }
 
+// The kit operations in the order a batch run's colour process uses them.
 int convert(const ImkCommand &options)
 {
     std::optional<ColourHistogram> colours;
